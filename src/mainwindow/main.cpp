@@ -1,10 +1,31 @@
-#include <QApplication>
-#include <QMainWindow>
+// Program entry: the settings and folders are noted first, then a second start hands over to
+// the running instance and ends; otherwise the main window runs the message loop.
+#include "common/ProgramUnits.h"
+#include "common/SingleInstance.h"
+#include "database/engine/EngineProbe.h"
+#include "mainwindow/ApplicationEvents.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowMessages.h"
+
+#include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.show();
+    KvApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kartovia"));
+    SetEngineProbe([] { return kv::db::EngineAvailable(); });
+
+    ProgramUnits units;
+    if (IsAlreadyRunning()) {
+        PostActivateToRunningInstance();
+        units.HandedOver();
+        return 0;
+    }
+
+    TMainForm form;
+    QObject::connect(InstanceServer(), &TInstanceServer::activateRequested, &form, [&form] {
+        QCoreApplication::postEvent(&form, new QEvent(WM_ACTIVATEINSTANCE));
+    });
+    form.show();
     return app.exec();
 }
