@@ -20,11 +20,17 @@ function(kartovia_library name)
 endfunction()
 
 # One GoogleTest program per test folder, every .cpp in it; ctest discovers the cases.
+# OWN_MAIN: the folder brings its own main() (for an application class of its own).
 function(kartovia_test_suite name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "LINKS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${_sources})
-  target_link_libraries(${name} PRIVATE kv_testmain ${ARG_LINKS} GTest::gtest GTest::gmock)
+  if(ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE kv_testenv)
+  else()
+    target_link_libraries(${name} PRIVATE kv_testmain)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE KV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0"
