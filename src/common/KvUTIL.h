@@ -9,7 +9,10 @@
 
 #include <cstdint>
 
+class QFileInfo;
+
 // Waiting and the busy cursor.
+// Processes pending events (at least once) until ms milliseconds have passed.
 void Delay(uint32_t ms);
 void PushCursor(Qt::CursorShape cursor);
 void PopCursor();
@@ -33,12 +36,14 @@ QString RemoveExt(const QString& name);
 void ListFiles(const QString& mask, QStringList* list);
 QStringList ListSubDirs(const QString& mask);
 int FileCount(const QString& mask);
+// The first entry (any kind) matching the absolute form of fileName; false when none.
+bool GetSearchRec(const QString& fileName, QFileInfo& rec);
 void ClearFolder(const QString& folder);
 bool PathTooLong(const QString& path);
 bool IsValidFileName(const QString& name);
 QString MakeValidFileName(const QString& s, bool noDots);
 
-// Drives: the drive type of a path from the mount table.
+// Drives: the drive type of an absolute path (a folder or a file) from the mount table.
 enum : int {
     DRIVE_UNKNOWN = 0,
     DRIVE_NO_ROOT_DIR = 1,
@@ -49,6 +54,7 @@ enum : int {
     DRIVE_RAMDISK = 6,
 };
 int DriveType(const QString& path);
+// The mount points of the file systems that can hold files, each ending in "/".
 QStringList LogicalDrives();
 
 // Folders of the desktop that stand in for the registry's shell folders.

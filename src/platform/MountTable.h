@@ -1,0 +1,68 @@
+#pragma once
+// The mount table of the running process, read from mountinfo text, and the drive type of a
+// path derived from it. Parsing takes the text and the removable-device look-up as arguments
+// so tests can feed their own table.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace kv {
+
+// The drive types the program knows, numbered as the rest of the program expects them.
+enum class DriveKind : int {
+    Unknown = 0,
+    NoRootDir = 1,
+    Removable = 2,
+    Fixed = 3,
+    Remote = 4,
+    CdRom = 5,
+    RamDisk = 6,
+};
+
+struct MountEntry {
+    QString device;      // "major:minor"
+    QString mountPoint;  // decoded, absolute, no trailing "/" except for the root itself
+    QString fsType;      // e.g. "ext4", "fuse.sshfs"
+    QString source;      // e.g. "/dev/sda1", "//server/share", "host:/export"
+    bool removable = false;
+};
+
+// Answers whether the block device "major:minor" is removable.
+using RemovableLookup = std::function<bool(const QString& majorMinor)>;
+
+// Reads <sysBlockPath>/<dev>/removable, where <dev> is the device that /sys/dev/block/M:m
+// (found beside sysBlockPath) leads to, or the disk it is a partition of.
+bool SysfsRemovable(const QString& sysBlockPath, const QString& majorMinor);
+
+// Undoes the octal escapes (\040 and the like) of a mountinfo field.
+QString DecodeMountField(const QByteArray& field);
+
+class MountTable {
+public:
+    MountTable() = default;
+
+    // Parses mountinfo text; lines that do not have the mountinfo form are skipped.
+    static MountTable parse(const QByteArray& text, const RemovableLookup& removable);
+    // The table of this process, from kv::Environment's mountinfo and sysfs paths.
+    static MountTable load();
+
+    const QList<MountEntry>& entries() const { return m_entries; }
+
+    // The mount holding an absolute path: the longest mount point that is a prefix of the path
+    // on "/" boundaries; of equal mount points the later one (it hides the earlier). nullptr
+    // when none matches.
+    const MountEntry* mountOf(const QString& absolutePath) const;
+
+    // The drive type that a mount stands for.
+    static DriveKind kindOf(const MountEntry& entry);
+    // Kernel interfaces and other file systems that hold no user files.
+    static bool isPseudo(const MountEntry& entry);
+
+private:
+    QList<MountEntry> m_entries;
+};
+
+} // namespace kv
