@@ -25,9 +25,15 @@ TDateTime DateTimeFromQt(const QDateTime& dt)
 QDateTime QtFromDateTime(TDateTime value)
 {
     const double whole = std::floor(value);
-    const QDate date = kDayZero.addDays(static_cast<qint64>(whole));
-    const int ms = static_cast<int>(std::llround((value - whole) * kMsPerDay));
-    return QDateTime(date, QTime(0, 0)).addMSecs(ms);
+    QDate date = kDayZero.addDays(static_cast<qint64>(whole));
+    long long ms = std::llround((value - whole) * kMsPerDay);
+    if (ms >= static_cast<long long>(kMsPerDay)) { // rounded up to the next midnight
+        date = date.addDays(1);
+        ms = 0;
+    }
+    // The wall-clock time of that day, not an offset from midnight: on the days the clocks
+    // change, midnight plus n hours is not n o'clock.
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
 TStatusEvent StatusEvent = [](uint8_t, Qt::CursorShape) {};
