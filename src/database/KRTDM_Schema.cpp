@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -129,12 +130,23 @@ void RenameNoReplace(const QString& from, const QString& to)
         return;
     int err = errno;
     if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
-        // File systems without renameat2 flags: a hard link fails on an existing name too.
+        // File systems without renameat2 flags (NFS): a hard link fails on an existing name too.
         if (::link(a.constData(), b.constData()) == 0) {
             ::unlink(a.constData());
             return;
         }
         err = errno;
+        if (err == EPERM || err == ENOSYS || err == ENOTSUP) {
+            // Neither (some FUSE shares): look first, then rename; only a file created in
+            // the same instant by someone else could be lost.
+            struct stat st;
+            if (::lstat(b.constData(), &st) == 0)
+                err = EEXIST;
+            else if (::rename(a.constData(), b.constData()) == 0)
+                return;
+            else
+                err = errno;
+        }
     }
     throw kv::db::SqliteError(SQLITE_CANTOPEN, QStringLiteral("The database file \"%1\" cannot be created: %2")
                                                    .arg(to, QString::fromLocal8Bit(std::strerror(err))));

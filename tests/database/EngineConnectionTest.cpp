@@ -191,3 +191,15 @@ TEST(EngineConnection, ExclusiveConnectionKeepsOthersOut)
     }
     EXPECT_NO_THROW(Connection(path, kKey, quick));
 }
+
+TEST(EngineConnection, PlainSqliteIsNeverLoaded)
+{
+    // Plain libsqlite3 exports the same symbols; loaded beside SQLCipher it could take over
+    // calls and open files without encryption.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray text = maps.readAll();
+    EXPECT_FALSE(text.contains("libsqlite3.so"));
+    EXPECT_FALSE(text.contains("libQt6Sql"));
+    EXPECT_TRUE(text.contains("libsqlcipher"));
+}

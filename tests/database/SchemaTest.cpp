@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "common/Typen.h"
 #include "database/KRTDM_Schema.h"
+#include "database/engine/Compact.h"
 #include "database/engine/SqliteError.h"
 
 #include <QDateTime>
@@ -485,4 +486,38 @@ TEST(TextLength, CheckNamesTheFieldAndCountsCharacters)
         EXPECT_TRUE(e.message().contains(QStringLiteral("Beschreibung")));
         EXPECT_TRUE(e.message().contains(QStringLiteral("255")));
     }
+}
+
+TEST_F(FullSchema, CompactedCopyKeepsKeyRowsRelationsAndNumbering)
+{
+    const auto d = insert(QStringLiteral("INSERT INTO Dir (Dir_Name) VALUES ('/docs/')"));
+    Statement add(*c, QStringLiteral("INSERT INTO File (File_Name, File_Dir_ID, File_Description) VALUES (?, ?, ?)"));
+    for (int i = 0; i < 400; ++i) {
+        add.bindText(1, QStringLiteral("f%1.txt").arg(i));
+        add.bindInt64(2, d);
+        add.bindText(3, QString(200, QLatin1Char('x')));
+        add.execute();
+    }
+    const auto e = insert(QStringLiteral("INSERT INTO Entries (Ent_Description) VALUES ('E')"));
+    c->execute(QStringLiteral("INSERT INTO Ent_File_Cross SELECT File_ID, %1 FROM File WHERE File_ID > 390").arg(e));
+    c->execute(QStringLiteral("DELETE FROM File WHERE File_ID > 10"));
+    c.reset();
+
+    const QString copy = dir.file(QStringLiteral("Kartov.$$$"));
+    kv::db::CompactInto(path, copy, kKey);
+    EXPECT_LT(QFileInfo(copy).size(), QFileInfo(path).size());
+    EXPECT_THROW(Connection(copy, QStringLiteral("other key")), SqliteError);
+    Connection small(copy, kKey);
+    Connection big(path, kKey);
+    EXPECT_EQ(SchemaText(small), SchemaText(big));
+    EXPECT_EQ(CountRows(small, QStringLiteral("SELECT count(*) FROM File")), 10);
+    EXPECT_EQ(CountRows(small, QStringLiteral("SELECT count(*) FROM Entries")), 2);
+    // Numbers of deleted rows are not handed out again after compaction.
+    small.execute(QStringLiteral("INSERT INTO File (File_Name, File_Dir_ID) VALUES ('new', %1)").arg(d));
+    EXPECT_EQ(small.lastInsertRowId(), 401);
+    small.execute(QStringLiteral("DELETE FROM Dir"));
+    EXPECT_EQ(CountRows(small, QStringLiteral("SELECT count(*) FROM File")), 0) << "relations still cascade";
+
+    EXPECT_THROW(kv::db::CompactInto(path, copy, kKey), SqliteError) << "an existing destination is refused";
+    EXPECT_EQ(CountRows(small, QStringLiteral("SELECT count(*) FROM Dir")), 0);
 }

@@ -5,6 +5,7 @@
 #include "database/engine/UnicodeText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <sqlcipher/sqlite3.h>
@@ -67,7 +68,7 @@ void Connection::open(const QString& path, const QString& key, const OpenOptions
     int flags = m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (options.immutable) {
         // Only the URI form carries immutable=1; the path is percent-encoded inside it.
-        name = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
         flags |= SQLITE_OPEN_URI;
     } else {
         name = QFile::encodeName(path);
@@ -82,8 +83,9 @@ void Connection::open(const QString& path, const QString& key, const OpenOptions
     try {
         sqlite3_extended_result_codes(m_db, 1);
         const QByteArray keyBytes = key.toUtf8();
-        if (sqlite3_key(m_db, keyBytes.constData(), static_cast<int>(keyBytes.size())) != SQLITE_OK)
-            ThrowSqliteError(m_db, sqlite3_errcode(m_db), QStringLiteral("Keying the database \"%1\"").arg(path));
+        const int keyed = sqlite3_key(m_db, keyBytes.constData(), static_cast<int>(keyBytes.size()));
+        if (keyed != SQLITE_OK)
+            ThrowSqliteError(m_db, keyed, QStringLiteral("Keying the database \"%1\"").arg(path));
         // Newer SQLCipher releases changed their default cipher settings; this keeps files
         // readable by them (older releases ignore the unknown pragma).
         execute(QStringLiteral("PRAGMA cipher_compatibility = 3"));
