@@ -6,7 +6,9 @@ namespace kv::db {
 
 bool EngineAvailable() noexcept
 {
-    if (sqlite3_libversion_number() < 3031000)
+    // Savepoints, foreign keys, immutable files and deterministic functions are all there
+    // from 3.8.3 on (Debian's SQLCipher is built on 3.15).
+    if (sqlite3_libversion_number() < 3008003)
         return false;
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;

@@ -1,0 +1,36 @@
+#pragma once
+// The schema of every database file: its seven tables, their indexes and relations, the
+// schema version, and the class operations that create a file and bring it up to date.
+// They need no open data module; TKRTDaten_Access inherits them as its class operations.
+
+#include <QString>
+
+#include <cstdint>
+
+// The schema version this program writes and understands.
+inline constexpr int32_t CurrentDBVersion = 1;
+
+// Text column limits in characters (code points). The database refuses longer values too;
+// the store checks them first with CheckTextLength for a message the user understands.
+inline constexpr int MaxTextLength = 255;        // descriptions, file names, phrases
+inline constexpr int MaxDBIDLength = 50;
+inline constexpr int MaxDateCodeLength = 8;
+inline constexpr int MaxFolderPathLength = 4096; // Dir_Name, DefaultDataDir: as long as Linux allows
+
+// Raises EFehler naming fieldCaption when value has more than maxLength characters.
+void CheckTextLength(const QString& value, int maxLength, const QString& fieldCaption);
+
+class TKRTDaten_AccessSchema {
+public:
+    // A new database file at version 0 (table INI and its one row), encrypted with password.
+    // The file is written under a temporary name beside FileName and renamed into place
+    // only when complete; an existing FileName is refused and never overwritten.
+    static void CreateDatabase(const QString& FileName, const QString& DBDesc, const QString& DefaultDataDir,
+                               bool ReadOnly, const QString& password);
+    // Brings an existing file to CurrentDBVersion in one transaction and answers true; a file
+    // of a newer version raises EFehler with Message38, and a failed upgrade changes nothing.
+    static bool UpgradeDatabase(const QString& FileName, const QString& password);
+    // CreateDatabase and UpgradeDatabase together: the new file appears complete at version 1.
+    static void CreateAndUpgradeDatabase(const QString& FileName, const QString& DBDesc,
+                                         const QString& DefaultDataDir, bool ReadOnly, const QString& password);
+};

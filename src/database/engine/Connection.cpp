@@ -1,0 +1,244 @@
+#include "database/engine/Connection.h"
+
+#include "database/engine/SqliteError.h"
+#include "database/engine/Statement.h"
+#include "database/engine/UnicodeText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kv::db {
+
+namespace {
+
+QString QueryText(Connection& c, const QString& sql)
+{
+    Statement st(c, sql);
+    return st.step() ? st.textValue(0) : QString();
+}
+
+} // namespace
+
+Connection::Connection(const QString& path, const QString& key, const OpenOptions& options)
+{
+    open(path, key, options);
+}
+
+std::unique_ptr<Connection> Connection::createNew(const QString& path, const QString& key, int busyTimeoutMs)
+{
+    // O_EXCL makes the refusal of an existing file race-free; SQLite takes the empty file
+    // as a new database.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("The database file \"%1\" cannot be created: %2")
+                                               .arg(path, QString::fromLocal8Bit(std::strerror(err))));
+    }
+    ::close(fd);
+    std::unique_ptr<Connection> c(new Connection());
+    try {
+        OpenOptions options;
+        options.busyTimeoutMs = busyTimeoutMs;
+        c->open(path, key, options);
+    } catch (...) {
+        c.reset();
+        ::unlink(name.constData());
+        throw;
+    }
+    return c;
+}
+
+void Connection::open(const QString& path, const QString& key, const OpenOptions& options)
+{
+    m_path = path;
+    m_readOnly = options.readOnly || options.immutable;
+    if (key.isEmpty())
+        throw SqliteError(SQLITE_MISUSE, QStringLiteral("No key given for the database \"%1\"").arg(path));
+
+    QByteArray name;
+    int flags = m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (options.immutable) {
+        // Only the URI form carries immutable=1; the path is percent-encoded inside it.
+        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    } else {
+        name = QFile::encodeName(path);
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        SqliteError error = MakeSqliteError(m_db, rc, QStringLiteral("Opening the database \"%1\"").arg(path));
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw error;
+    }
+    try {
+        sqlite3_extended_result_codes(m_db, 1);
+        const QByteArray keyBytes = key.toUtf8();
+        const int keyed = sqlite3_key(m_db, keyBytes.constData(), static_cast<int>(keyBytes.size()));
+        if (keyed != SQLITE_OK)
+            ThrowSqliteError(m_db, keyed, QStringLiteral("Keying the database \"%1\"").arg(path));
+        // Newer SQLCipher releases changed their default cipher settings; this keeps files
+        // readable by them (older releases ignore the unknown pragma).
+        execute(QStringLiteral("PRAGMA cipher_compatibility = 3"));
+        sqlite3_busy_timeout(m_db, options.busyTimeoutMs);
+        try {
+            QueryText(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (const SqliteError& e) {
+            if (e.primaryCode() == SQLITE_NOTADB)
+                throw SqliteError(e.extendedCode(), QStringLiteral("The database \"%1\" cannot be read: the key is wrong or the file is no database of this program").arg(path));
+            throw;
+        }
+        if (!m_readOnly) {
+            // SQLite falls back to read-only when the file is write-protected; a read-write
+            // open must fail instead.
+            if (sqlite3_db_readonly(m_db, "main") == 1)
+                throw SqliteError(SQLITE_READONLY, QStringLiteral("No write access to the database \"%1\"").arg(path));
+            const QString mode = QueryText(*this, QStringLiteral("PRAGMA journal_mode = DELETE"));
+            if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+                throw SqliteError(SQLITE_ERROR, QStringLiteral("The database \"%1\" keeps the journal mode %2").arg(path, mode));
+        }
+        execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        if (QueryText(*this, QStringLiteral("PRAGMA foreign_keys")) != QLatin1String("1"))
+            throw SqliteError(SQLITE_ERROR, QStringLiteral("The database engine does not enforce foreign keys"));
+        RegisterUnicodeText(m_db);
+        if (options.exclusive && !options.immutable) {
+            execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            // The lock is taken by the first access and then kept: a write lock for a
+            // read-write connection, a read lock (which keeps writers out) for a read-only one.
+            if (m_readOnly) {
+                QueryText(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            } else {
+                execute(QStringLiteral("BEGIN EXCLUSIVE"));
+                execute(QStringLiteral("COMMIT"));
+            }
+        }
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+Connection::~Connection()
+{
+    // Closing rolls back whatever is still open.
+    sqlite3_close_v2(m_db);
+}
+
+void Connection::execute(const QString& sql)
+{
+    Statement st(*this, sql);
+    st.execute();
+}
+
+int64_t Connection::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int Connection::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+bool Connection::transactionLost() const
+{
+    return m_depth > 0 && sqlite3_get_autocommit(m_db) != 0;
+}
+
+void Connection::begin()
+{
+    if (m_depth == 0) {
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        if (m_lost || transactionLost())
+            throw SqliteError(SQLITE_ABORT, QStringLiteral("The transaction on \"%1\" was already rolled back").arg(m_path));
+        execute(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    }
+    ++m_depth;
+}
+
+void Connection::commit()
+{
+    if (m_depth == 0)
+        throw SqliteError(SQLITE_MISUSE, QStringLiteral("Commit without a transaction on \"%1\"").arg(m_path));
+    if (m_lost || transactionLost()) {
+        // The engine already discarded the work; a commit must not look like success.
+        --m_depth;
+        m_lost = m_depth > 0;
+        throw SqliteError(SQLITE_ABORT, QStringLiteral("The transaction on \"%1\" was rolled back after an error").arg(m_path));
+    }
+    try {
+        if (m_depth == 1)
+            execute(QStringLiteral("COMMIT"));
+        else
+            execute(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+    } catch (...) {
+        // A failed COMMIT (busy readers) leaves the transaction open for the caller's
+        // rollback, unless the engine ended it itself.
+        if (m_depth == 1 && sqlite3_get_autocommit(m_db) != 0)
+            m_depth = 0;
+        throw;
+    }
+    --m_depth;
+}
+
+void Connection::rollback()
+{
+    if (m_depth == 0)
+        throw SqliteError(SQLITE_MISUSE, QStringLiteral("Rollback without a transaction on \"%1\"").arg(m_path));
+    if (m_lost || transactionLost()) {
+        --m_depth;
+        m_lost = m_depth > 0;
+        return;
+    }
+    if (m_depth == 1) {
+        execute(QStringLiteral("ROLLBACK"));
+    } else {
+        const QString name = QStringLiteral("sp%1").arg(m_depth - 1);
+        execute(QStringLiteral("ROLLBACK TO ") + name);
+        execute(QStringLiteral("RELEASE ") + name);
+    }
+    --m_depth;
+}
+
+Transaction::Transaction(Connection& connection) : m_connection(connection)
+{
+    m_connection.begin();
+    m_level = m_connection.transactionDepth();
+}
+
+Transaction::~Transaction()
+{
+    // Only this level is rolled back, never an outer one that a failed commit already left.
+    if (m_open && m_connection.transactionDepth() == m_level) {
+        try {
+            m_connection.rollback();
+        } catch (...) {
+            // A destructor must not throw; closing the connection rolls back in the end.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_connection.commit();
+    m_open = false;
+}
+
+void Transaction::rollback()
+{
+    m_open = false;
+    m_connection.rollback();
+}
+
+} // namespace kv::db

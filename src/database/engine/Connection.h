@@ -1,0 +1,85 @@
+#pragma once
+// One connection to an encrypted database file. Every connection is set up the same way:
+// the key first, then a check that the key opens the file, the busy time-out, the DELETE
+// journal (a file beside the database, which works on shares and is absent on read-only
+// media), foreign keys on, and the Unicode case-insensitive collation and LIKE.
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+struct sqlite3;
+
+namespace kv::db {
+
+// How long a statement waits for another connection's lock before it fails with SQLITE_BUSY.
+inline constexpr int DefaultBusyTimeoutMs = 10000;
+
+struct OpenOptions {
+    bool readOnly = false;   // refuses every write
+    bool exclusive = false;  // takes the file's lock at once and keeps it until closed
+    bool immutable = false;  // read-only media (CD): no locks, no journal; implies readOnly
+    int busyTimeoutMs = DefaultBusyTimeoutMs;
+};
+
+class Connection {
+public:
+    // Opens an existing file; a missing file, a wrong key, a file held exclusively elsewhere
+    // and (for read-write) a file without write access all raise SqliteError.
+    Connection(const QString& path, const QString& key, const OpenOptions& options = OpenOptions());
+    // Creates a new empty file under path and opens it read-write; an existing file is refused.
+    static std::unique_ptr<Connection> createNew(const QString& path, const QString& key,
+                                                 int busyTimeoutMs = DefaultBusyTimeoutMs);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& path() const { return m_path; }
+    bool isReadOnly() const { return m_readOnly; }
+    sqlite3* handle() const { return m_db; }
+
+    // Runs one statement without parameters (data definition, pragmas); rows are ignored.
+    void execute(const QString& sql);
+    int64_t lastInsertRowId() const;
+    int changes() const;
+
+    // Transactions nest: the outermost is BEGIN IMMEDIATE (the write lock is taken at the
+    // start, so two writers never deadlock half-way), inner ones are savepoints. Commit and
+    // rollback always end the innermost open level.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+private:
+    Connection() = default;
+    void open(const QString& path, const QString& key, const OpenOptions& options);
+    // True when SQLite ended the whole transaction itself after an error (disk full, I/O).
+    bool transactionLost() const;
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    bool m_readOnly = false;
+    int m_depth = 0;
+    bool m_lost = false; // the engine rolled back while inner levels were still open
+};
+
+// Rolls its level back when the scope is left without commit(), also by an exception.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+
+private:
+    Connection& m_connection;
+    int m_level;        // the connection's depth while this level is open
+    bool m_open = true;
+};
+
+} // namespace kv::db

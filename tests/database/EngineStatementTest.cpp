@@ -1,0 +1,166 @@
+// Prepared statements: binding, typed reads, and that a finished statement holds no lock.
+#include "DbTestSupport.h"
+
+#include "database/engine/SqliteError.h"
+
+#include <sqlcipher/sqlite3.h>
+
+using kv::db::Connection;
+using kv::db::OpenOptions;
+using kv::db::SqliteError;
+using kv::db::Statement;
+using namespace kvdbtest;
+
+namespace {
+class EngineStatement : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.file(QStringLiteral("s.krt"));
+        c = Connection::createNew(path, kKey);
+        c->execute(QStringLiteral("CREATE TABLE v (i INTEGER, big INTEGER, d REAL, s TEXT)"));
+    }
+    TempFolder dir;
+    QString path;
+    std::unique_ptr<Connection> c;
+};
+} // namespace
+
+TEST_F(EngineStatement, BoundValuesReadBackWithTheirTypes)
+{
+    const QString text = QStringLiteral("O'Brien \"quoted\" äöü 𝄞 ; DROP TABLE v");
+    Statement ins(*c, QStringLiteral("INSERT INTO v (i, big, d, s) VALUES (?, ?, :d, @s)"));
+    ins.bindInt(1, -2147483647 - 1);
+    ins.bindInt64(2, 1LL << 40);
+    ins.bindDouble(":d", 38000.75);
+    ins.bindText("@s", text);
+    EXPECT_EQ(ins.execute(), 1);
+    EXPECT_EQ(c->lastInsertRowId(), 1);
+
+    Statement sel(*c, QStringLiteral("SELECT i, big, d, s FROM v"));
+    ASSERT_TRUE(sel.step());
+    EXPECT_EQ(sel.intValue(0), -2147483647 - 1);
+    EXPECT_EQ(sel.int64Value(QStringLiteral("BIG")), 1LL << 40);
+    EXPECT_DOUBLE_EQ(sel.doubleValue(QStringLiteral("d")), 38000.75);
+    EXPECT_EQ(sel.textValue(QStringLiteral("s")), text);
+    EXPECT_THROW(sel.intValue(1), SqliteError) << "a 64-bit value read as 32 bits";
+    EXPECT_THROW(sel.textValue(QStringLiteral("nothere")), SqliteError);
+    EXPECT_FALSE(sel.step());
+    EXPECT_EQ(CountRows(*c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'v'")), 1);
+}
+
+TEST_F(EngineStatement, NullReadsAsZeroOrEmptyAndEmptyTextIsNotNull)
+{
+    Statement ins(*c, QStringLiteral("INSERT INTO v (i, big, d, s) VALUES (?, ?, ?, ?)"));
+    ins.bindNull(1);
+    ins.bindNull(2);
+    ins.bindNull(3);
+    ins.bindText(4, QString());
+    ins.execute();
+    ins.bindInt(1, 5);
+    ins.bindText(4, QStringLiteral(""));
+    ins.execute();
+
+    Statement sel(*c, QStringLiteral("SELECT i, big, d, s FROM v ORDER BY rowid"));
+    ASSERT_TRUE(sel.step());
+    for (int col = 0; col < 4; ++col)
+        EXPECT_TRUE(sel.isNull(col)) << col;
+    EXPECT_EQ(sel.intValue(0), 0);
+    EXPECT_EQ(sel.int64Value(1), 0);
+    EXPECT_EQ(sel.doubleValue(2), 0.0);
+    EXPECT_TRUE(sel.textValue(3).isEmpty());
+    ASSERT_TRUE(sel.step());
+    EXPECT_FALSE(sel.isNull(3)) << "an empty text was stored as NULL";
+    EXPECT_EQ(CountRows(*c, QStringLiteral("SELECT count(*) FROM v WHERE s IS NULL")), 1);
+}
+
+TEST_F(EngineStatement, StatementRunsAgainAfterItsEnd)
+{
+    Statement ins(*c, QStringLiteral("INSERT INTO v (i) VALUES (?)"));
+    for (int i = 1; i <= 3; ++i) {
+        ins.bindInt(1, i);
+        ins.execute();
+    }
+    Statement sum(*c, QStringLiteral("SELECT sum(i) FROM v"));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(sum.step());
+        EXPECT_EQ(sum.intValue(0), 6);
+        EXPECT_FALSE(sum.step());
+    }
+}
+
+TEST_F(EngineStatement, BadTextIsRefusedWithItsCode)
+{
+    struct Case {
+        const char* sql;
+        int code;
+    };
+    const Case cases[] = {
+        {"SELEC 1", SQLITE_ERROR},
+        {"SELECT 1; SELECT 2", SQLITE_MISUSE},
+        {"SELECT 1; DROP TABLE v", SQLITE_MISUSE},
+        {"   ", SQLITE_MISUSE},
+        {"SELECT * FROM nowhere", SQLITE_ERROR},
+    };
+    for (const Case& k : cases) {
+        try {
+            Statement st(*c, QString::fromLatin1(k.sql));
+            ADD_FAILURE() << "accepted: " << k.sql;
+        } catch (const SqliteError& e) {
+            EXPECT_EQ(e.primaryCode(), k.code) << k.sql;
+        }
+    }
+    EXPECT_EQ(CountRows(*c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'v'")), 1);
+    // A trailing semicolon and comment are not a second statement.
+    EXPECT_NO_THROW(Statement(*c, QStringLiteral("SELECT 1; -- done")));
+    EXPECT_THROW(Statement(*c, QStringLiteral("SELECT ?")).bindInt(2, 1), SqliteError);
+    EXPECT_THROW(Statement(*c, QStringLiteral("SELECT :a")).bindInt(":b", 1), SqliteError);
+}
+
+TEST_F(EngineStatement, ReadingWithoutARowIsAnError)
+{
+    Statement sel(*c, QStringLiteral("SELECT i FROM v"));
+    EXPECT_THROW(sel.intValue(0), SqliteError);
+    EXPECT_FALSE(sel.step());
+    EXPECT_THROW(sel.intValue(0), SqliteError);
+}
+
+TEST_F(EngineStatement, FinishedQueryLeavesNoLockOnTheSharedFile)
+{
+    c->execute(QStringLiteral("INSERT INTO v (i) VALUES (1)"));
+    c->execute(QStringLiteral("INSERT INTO v (i) VALUES (2)"));
+    OpenOptions quick;
+    quick.busyTimeoutMs = 50;
+    Connection other(path, kKey, quick);
+
+    Statement sel(*c, QStringLiteral("SELECT i FROM v"));
+    ASSERT_TRUE(sel.step()); // a query in the middle of its rows holds a read lock
+    other.begin();
+    other.execute(QStringLiteral("INSERT INTO v (i) VALUES (3)"));
+    EXPECT_THROW(other.commit(), SqliteError);
+    EXPECT_EQ(other.transactionDepth(), 1) << "a busy commit keeps the transaction for a retry or rollback";
+
+    while (sel.step()) {
+    }
+    EXPECT_NO_THROW(other.commit());
+    EXPECT_EQ(CountRows(*c, QStringLiteral("SELECT count(*) FROM v")), 3);
+}
+
+TEST_F(EngineStatement, FailedStepLeavesNoLockAndReportsTheConstraint)
+{
+    c->execute(QStringLiteral("CREATE UNIQUE INDEX u ON v (i)"));
+    c->execute(QStringLiteral("INSERT INTO v (i) VALUES (1)"));
+    Statement ins(*c, QStringLiteral("INSERT INTO v (i) VALUES (?)"));
+    ins.bindInt(1, 1);
+    try {
+        ins.execute();
+        FAIL() << "duplicate accepted";
+    } catch (const SqliteError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.extendedCode();
+        EXPECT_EQ(e.extendedCode(), SQLITE_CONSTRAINT_UNIQUE);
+    }
+    OpenOptions quick;
+    quick.busyTimeoutMs = 50;
+    Connection other(path, kKey, quick);
+    EXPECT_NO_THROW(other.execute(QStringLiteral("INSERT INTO v (i) VALUES (2)")));
+}

@@ -1,0 +1,128 @@
+// Case-insensitive LIKE and collation for every letter, through SQL on a real connection.
+#include "DbTestSupport.h"
+
+#include "database/engine/SqliteError.h"
+#include "database/engine/UnicodeText.h"
+
+using kv::db::Connection;
+using kv::db::SqliteError;
+using kv::db::Statement;
+using namespace kvdbtest;
+
+namespace {
+class UnicodeText : public ::testing::Test {
+protected:
+    void SetUp() override { c = Connection::createNew(dir.file(QStringLiteral("u.krt")), kKey); }
+
+    // The value of "text LIKE pattern [ESCAPE '\']": 1, 0, or -1 for NULL.
+    int like(const QString& text, const QString& pattern, bool withEscape)
+    {
+        Statement st(*c, withEscape ? QStringLiteral("SELECT ? LIKE ? ESCAPE '\\'") : QStringLiteral("SELECT ? LIKE ?"));
+        st.bindText(1, text);
+        st.bindText(2, pattern);
+        EXPECT_TRUE(st.step());
+        return st.isNull(0) ? -1 : st.intValue(0);
+    }
+
+    TempFolder dir;
+    std::unique_ptr<Connection> c;
+};
+} // namespace
+
+TEST_F(UnicodeText, LikeFoldsEveryLetterAndKeepsWildcardsAndEscapes)
+{
+    struct Case {
+        const char16_t* text;
+        const char16_t* pattern;
+        bool escape;
+        int expected;
+    };
+    const Case cases[] = {
+        {u"ä", u"%Ä%", false, 1},
+        {u"Straßenbahn", u"%STRASSE%", false, 0},     // one character never becomes two
+        {u"Ölfeld Süd", u"öl%SÜD", false, 1},
+        {u"ΣΊΣΥΦΟΣ", u"σίσυφος", false, 1},
+        {u"Москва", u"мос_ва", false, 1},
+        {u"a𝄞b", u"a_b", false, 1},                    // '_' is one character, not one UTF-16 unit
+        {u"abc", u"a_", false, 0},
+        {u"", u"%", false, 1},
+        {u"x", u"", false, 0},
+        {u"100% sicher", u"%100\\%%", true, 1},
+        {u"1000 sicher", u"%100\\%%", true, 0},
+        {u"a_b", u"a\\_b", true, 1},
+        {u"axb", u"a\\_b", true, 0},
+        {u"C:\\Temp", u"C:\\\\T%", true, 1},
+        {u"abc\\", u"abc\\", true, 0},                  // a lone escape at the end matches nothing
+        {u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", u"%a%a%a%a%a%a%a%a%a%a%c", false, 0},
+        {u"Mississippi", u"%iss%ppi", false, 1},
+        {u"Mississippi", u"M%s_s%I", false, 1},
+    };
+    for (const Case& k : cases) {
+        const QString text = QString::fromUtf16(k.text);
+        const QString pattern = QString::fromUtf16(k.pattern);
+        EXPECT_EQ(like(text, pattern, k.escape), k.expected) << text.toStdString() << " LIKE " << pattern.toStdString();
+    }
+}
+
+TEST_F(UnicodeText, LikeWithNullIsNullAndABadEscapeIsAnError)
+{
+    Statement st(*c, QStringLiteral("SELECT NULL LIKE 'a', 'a' LIKE NULL"));
+    ASSERT_TRUE(st.step());
+    EXPECT_TRUE(st.isNull(0));
+    EXPECT_TRUE(st.isNull(1));
+    Statement bad(*c, QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE 'xy'"));
+    EXPECT_THROW(bad.step(), SqliteError);
+}
+
+TEST_F(UnicodeText, EscapedTextMatchesOnlyItself)
+{
+    const QString words[] = {QStringLiteral("50%_off\\now"), QStringLiteral("plain"), QStringLiteral("%"), QStringLiteral("_")};
+    for (const QString& w : words) {
+        const QString pattern = QLatin1Char('%') + kv::db::EscapeLike(w) + QLatin1Char('%');
+        EXPECT_EQ(like(QStringLiteral("x ") + w.toUpper() + QStringLiteral(" y"), pattern, true), 1) << w.toStdString();
+        QString other = w;
+        other.replace(QLatin1Char('%'), QLatin1Char('X')).replace(QLatin1Char('_'), QLatin1Char('Y'));
+        if (other != w) {
+            EXPECT_EQ(like(other, pattern, true), 0) << w.toStdString();
+        }
+    }
+}
+
+TEST_F(UnicodeText, CollationSortsAndComparesWithoutRegardToCase)
+{
+    c->execute(QStringLiteral("CREATE TABLE w (s TEXT COLLATE UNICODE_NOCASE)"));
+    c->execute(QStringLiteral("CREATE UNIQUE INDEX w_s ON w (s)"));
+    for (const char16_t* s : {u"äpfel", u"Zebra", u"Birne", u"ÉCLAIR", u"apfel"}) {
+        Statement ins(*c, QStringLiteral("INSERT INTO w VALUES (?)"));
+        ins.bindText(1, QString::fromUtf16(s));
+        ins.execute();
+    }
+    EXPECT_EQ(Column(*c, QStringLiteral("SELECT s FROM w ORDER BY s")),
+              (QStringList{QStringLiteral("apfel"), QStringLiteral("Birne"), QStringLiteral("Zebra"),
+                           QString::fromUtf16(u"äpfel"), QString::fromUtf16(u"ÉCLAIR")}));
+    Statement dup(*c, QStringLiteral("INSERT INTO w VALUES (?)"));
+    dup.bindText(1, QString::fromUtf16(u"ÄPFEL"));
+    EXPECT_THROW(dup.execute(), SqliteError);
+    Statement find(*c, QStringLiteral("SELECT count(*) FROM w WHERE s = ?"));
+    find.bindText(1, QString::fromUtf16(u"éclair"));
+    ASSERT_TRUE(find.step());
+    EXPECT_EQ(find.intValue(0), 1);
+}
+
+TEST(UnicodeCompare, IsATotalOrderOverFoldedCodePoints)
+{
+    struct Case {
+        const char16_t* a;
+        const char16_t* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {u"Äb", u"äB", 0}, {u"a", u"B", -1}, {u"ab", u"a", 1}, {u"", u"", 0}, {u"𝐀", u"\uFFFF", 1},
+    };
+    for (const Case& k : cases) {
+        const int r = kv::db::CompareNoCase(QString::fromUtf16(k.a), QString::fromUtf16(k.b));
+        EXPECT_EQ((r > 0) - (r < 0), k.sign);
+        const int back = kv::db::CompareNoCase(QString::fromUtf16(k.b), QString::fromUtf16(k.a));
+        EXPECT_EQ((back > 0) - (back < 0), -k.sign);
+    }
+}
