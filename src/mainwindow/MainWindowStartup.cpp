@@ -2,7 +2,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "common/KvUTIL.h"
-#include "common/SingleInstance.h"
+#include "common/EnvironmentProbes.h"
 #include "common/StartupGlobals.h"
 
 #include <QApplication>
