@@ -150,6 +150,8 @@ bool TIniFile::CanWrite() const
 
 IniDocument TIniFile::Load() const
 {
+    if (m_fileName.isEmpty())
+        return {};
     QFile f(m_fileName);
     if (!f.open(QIODevice::ReadOnly))
         return {};
