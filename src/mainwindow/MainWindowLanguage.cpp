@@ -3,6 +3,7 @@
 
 #include "common/LangScript.h"
 #include "common/Settings.h"
+#include "common/TranslateForm.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/WindowMessages.h"
 
@@ -68,7 +69,9 @@ void TMainForm::DEUActionExecute(QAction* sender)
     sender->setChecked(true);
     Optionen.Language = sender->data().toString();
 
-    // Messages, window translation, result count: the language-script unit.
+    LoadMessages();
+    TranslateForm(this);
+    // The player frame and the result count come with their panes.
 
     // Every open window hears of the change, in the screen's window order.
     const QWidgetList windows = QApplication::topLevelWidgets();

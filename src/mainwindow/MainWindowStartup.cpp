@@ -2,7 +2,9 @@
 #include "mainwindow/MainWindow.h"
 
 #include "common/KvUTIL.h"
-#include "common/SingleInstance.h"
+#include "common/LangScript.h"
+#include "common/TranslateForm.h"
+#include "common/EnvironmentProbes.h"
 #include "common/StartupGlobals.h"
 
 #include <QApplication>
@@ -16,7 +18,9 @@ void TMainForm::DeferredStartup()
     // This caption is what a second program start looks for.
     setWindowTitle(QString::fromLatin1(MainWindowCaption));
 
-    // Messages, window translation, result count and column titles: the language-script unit.
+    LoadMessages();
+    TranslateForm(this);
+    // The player frame, the result count and the column titles come with their panes.
 
     Delay(1);
     CheckDAOAndIE();

@@ -1,5 +1,6 @@
 // Program entry: the settings and folders are noted first, then a second start hands over to
 // the running instance and ends; otherwise the main window runs the message loop.
+#include "common/EnvironmentProbes.h"
 #include "common/ProgramUnits.h"
 #include "common/SingleInstance.h"
 #include "database/engine/EngineProbe.h"
@@ -17,15 +18,17 @@ int main(int argc, char** argv)
 
     ProgramUnits units;
     if (IsAlreadyRunning()) {
+        // The running instance owns the settings; this one only asks it to come forward.
         PostActivateToRunningInstance();
-        units.HandedOver();
         return 0;
     }
 
     TMainForm form;
-    QObject::connect(InstanceServer(), &TInstanceServer::activateRequested, &form, [&form] {
-        QCoreApplication::postEvent(&form, new QEvent(WM_ACTIVATEINSTANCE));
-    });
+    if (InstanceServer* server = RunningInstanceServer()) {
+        QObject::connect(server, &InstanceServer::activateRequested, &form, [&form] {
+            QCoreApplication::postEvent(&form, new QEvent(WM_ACTIVATEINSTANCE));
+        });
+    }
     form.show();
     return app.exec();
 }

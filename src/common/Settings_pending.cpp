@@ -1,4 +1,0 @@
-// replaced by the settings unit
-#include "common/Settings.h"
-
-TOptionen Optionen;

@@ -1,0 +1,147 @@
+#pragma once
+// The data module of a database the program may write (kinds 0 and 1): one connection to the
+// encrypted file, the shared info query, and the table operations. The operations are split
+// over several files by the tables they work on:
+//   KRTDM_ACCESS.cpp          opening, statements, transactions, database-wide operations
+//   KRTDM_ACCESS_Entries.cpp  the category store
+//   KRTDM_ACCESS_Files.cpp    folders and documents
+//   KRTDM_ACCESS_Assign.cpp   assignments
+//   KRTDM_ACCESS_Phrases.cpp  search phrases and document properties
+//   KRTDM_ACCESS_Lists.cpp    document lists
+
+#include "database/KRTDM.h"
+#include "database/KRTDM_Schema.h"
+#include "database/engine/Connection.h"
+#include "database/engine/Statement.h"
+
+#include <QVariant>
+
+#include <memory>
+
+class TKRTDaten_Access : public TKRTDaten, public TKRTDaten_AccessSchema {
+public:
+    // Opens the database of info (kinds 0 and 1) shared and read-write, upgrading it first;
+    // password is the database key. Raises EFehler (Message51) without the engine.
+    TKRTDaten_Access(const TServerInfo& info, const QString& password);
+    ~TKRTDaten_Access() override;
+
+    // Whether the engine can be used in this process.
+    static bool IsDAOAvailable();
+
+    bool IsConnected() override;
+    void OpenInfoQuery(const QString& sql, const QVariantList& values = {}) override;
+    void CloseInfoQuery() override;
+    void ExecSQL(const QString& sql, const QVariantList& values = {}) override;
+    void BeginTrans(bool outer) override;
+    void CommitTrans(bool outer) override;
+    void RollbackTrans(bool outer) override;
+    void SetDBInfo(const QString& description, const QString& defaultDataDir) override;
+    void CompactDatabase() override;
+
+    // Category store.
+    TEntryInfos GetChildEntries(int32_t parentID) override;
+    TEntryInfos GetAllEntries() override;
+    QString GetEntryPath(int32_t entID) override;
+    TEntryInfos GetEntrySubtree(int32_t entID) override;
+    TEntryInfo AddEntry(int32_t parentID, const QString& description, const QString& dateCode) override;
+    void CreateYearEntries(int32_t year) override;
+    void RenameEntry(int32_t entID, const QString& description) override;
+    void DeleteEntry(int32_t entID) override;
+    void AccessEntry(TEntryInfo& entry, bool write) override;
+    void MergeEntry(int32_t serverID, int32_t sourceID, int32_t targetID) override;
+    int32_t CopyEntries(int32_t sourceID, int32_t targetParentID) override;
+
+    // Folders and documents.
+    int32_t StoreFile(const TFileInfo& info, bool update) override;
+    int32_t FindFileID(int32_t dirID, const QString& name) override;
+    int32_t GetFileIDForPath(const QString& path) override;
+    bool EnsureFile(const TFileInfo& info) override;
+    void MoveFileRecord(const QString& oldPath, const QString& newPath) override;
+    void DeleteFiles(TFileInfos& files, bool physically) override;
+    TFileInfo GetFileInfoByPath(const QString& path) override;
+    TFileInfo GetFileInfoByID(int32_t fileID) override;
+    int32_t FindFileIDByPath(const QString& path) override;
+
+    // Assignments.
+    int32_t AssignFile(const TFileInfo& info, int32_t entID) override;
+    void AssignFilesToEntries(const TFileInfos& files, const TEntryInfos& entries, TProgress& abort) override;
+    void AssignFilesToEntry(const TFileInfo& info, const TEntryInfo& entry) override;
+    void RemoveAssignments(const TFileInfos& files, const TEntryInfos& entries) override;
+    void RemoveAllAssignments(int32_t fileID) override;
+
+    // Search phrases and document properties.
+    int32_t AddSearchPhrase(const QString& phrase) override;
+    int32_t FindSearchPhrase(const QString& phrase) override;
+    void AccessDokEigenschaften(TDokEigenschaften& props, bool write) override;
+
+    // Document lists.
+    void ReadFileList(TFileInfos& results) override;
+    void ListUnassignedFiles(TFileInfos& results) override;
+    void ListMissingFiles(TFileInfos& results) override;
+
+    // The export and the import come with their own unit.
+    void ExportData(const QString& exportDBFile, const TExportEntries& categoryTree,
+                    const TExportDocuments& resultList, bool onlySelected, const TStatusText& statusLabel,
+                    bool withProgram, const QString& exportName, const QString& refEMail, const QString& logoFile,
+                    TProgress& abort, QStringList& protocol, bool& hadErrors) override;
+    void ImportData(const QString& importDBFile, int32_t parentEntID, const TStatusText& statusLabel,
+                    TProgress& abort) override;
+
+    // The connection (tests and the stores).
+    kv::db::Connection& Db();
+
+protected:
+    // For the read-only single-place module: opens with options, no upgrade.
+    struct TOpenAs {
+        kv::db::OpenOptions options;
+        bool upgrade = true;
+    };
+    TKRTDaten_Access(const TServerInfo& info, const QString& password, const TOpenAs& openAs);
+
+    // Opens the connection (shared read-write unless the single-place module asks otherwise).
+    void OpenTables();
+    void CloseTables();
+
+    // A prepared statement with the values bound in order (QVariant: null, int, int64,
+    // double, string).
+    std::unique_ptr<kv::db::Statement> Prepare(const QString& sql, const QVariantList& values = {});
+
+    // An inner transaction of one operation: opened unless an outer transaction is open,
+    // rolled back when the scope is left without Commit().
+    class TTransScope {
+    public:
+        explicit TTransScope(TKRTDaten_Access& module);
+        ~TTransScope();
+        TTransScope(const TTransScope&) = delete;
+        TTransScope& operator=(const TTransScope&) = delete;
+        void Commit();
+
+    private:
+        TKRTDaten_Access& m_module;
+        bool m_open = false;
+    };
+
+    QString m_password;
+    kv::db::OpenOptions m_openOptions;
+    std::unique_ptr<kv::db::Connection> m_db;
+    std::unique_ptr<kv::db::Statement> m_infoQuery;
+};
+
+// Binds values in order to statement parameters 1..n.
+void BindValues(kv::db::Statement& statement, const QVariantList& values);
+
+// The current row of a statement as the data module's row interface.
+class TStatementRow final : public TDataRow {
+public:
+    explicit TStatementRow(const kv::db::Statement& statement) : m_statement(statement) {}
+    QString AsString(const QString& column) const override { return m_statement.textValue(column); }
+    int32_t AsInteger(const QString& column) const override { return m_statement.intValue(column); }
+
+private:
+    const kv::db::Statement& m_statement;
+};
+
+// Reads the INI row of a database file without a data module; false (and a cleared record)
+// when the table has no row. Raises EFehler (Message51) without the engine and passes
+// engine errors up.
+bool ReadDBIni(const QString& fileName, const QString& password, TDBIniDaten& ini);

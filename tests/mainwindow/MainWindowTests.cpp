@@ -1,0 +1,152 @@
+#include "TestEnvironment.h"
+#include "common/IniFile.h"
+#include "common/LangScript.h"
+#include "common/Messages.h"
+#include "common/ProgramUnits.h"
+#include "common/Settings.h"
+#include "common/StartupGlobals.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowMessages.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Runs the event loop until the window's deferred start-up has finished.
+bool WaitForStartup(const TMainForm& form)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!form.StartupDone() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return form.StartupDone();
+}
+
+QAction* Action(TMainForm& form, const char* name)
+{
+    return form.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QString LanguageMenuTitle(TMainForm& form)
+{
+    auto* menu = form.findChild<QMenu*>(QStringLiteral("SpracheItem"));
+    return menu ? menu->title() : QString();
+}
+
+// A window that counts the language-change messages it gets.
+class LanguageListener : public QWidget {
+public:
+    int changes = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == WM_LANGUAGECHANGED)
+            ++changes;
+        return QWidget::event(e);
+    }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = std::make_unique<kvtest::ScopedHome>();
+        units = std::make_unique<ProgramUnits>();
+    }
+    void TearDown() override
+    {
+        units.reset(); // writes the settings
+        home.reset();
+    }
+    QString IniPath() const { return WinDir + "/" + QString::fromLatin1(IniFileName); }
+
+    std::unique_ptr<kvtest::ScopedHome> home;
+    std::unique_ptr<ProgramUnits> units;
+};
+
+TEST_F(MainWindowTest, StartsOffscreenAndClosingWritesTheSettingsFile)
+{
+    const QString ini = IniPath();
+    ASSERT_FALSE(QFile::exists(ini));
+    {
+        TMainForm form;
+        form.show();
+        ASSERT_TRUE(WaitForStartup(form));
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Kartovia   "));
+        EXPECT_TRUE(form.menuBar()->isVisible());
+        EXPECT_TRUE(form.close());
+    }
+    units.reset();
+    ASSERT_TRUE(QFile::exists(ini));
+    const QByteArray text = kvtest::ReadTextFile(ini);
+    EXPECT_TRUE(text.contains("[GUI]"));
+    EXPECT_TRUE(text.contains("[FILTERS]"));
+}
+
+TEST_F(MainWindowTest, StartupTranslatesTheWindowIntoTheChosenLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* menu;
+        const char* germanAction;
+    };
+    const Case cases[] = {{"ENG", "Language", "German"}, {"FRA", "Langue", "Allemand"}, {"DEU", "Sprache", "Deutsch"}};
+    for (const Case& c : cases) {
+        Optionen.Language = QString::fromLatin1(c.language);
+        TMainForm form;
+        form.show();
+        ASSERT_TRUE(WaitForStartup(form)) << c.language;
+        EXPECT_EQ(LanguageMenuTitle(form), QString::fromUtf8(c.menu)) << c.language;
+        EXPECT_EQ(Action(form, "DEUAction")->text(), QString::fromUtf8(c.germanAction)) << c.language;
+    }
+}
+
+TEST_F(MainWindowTest, LanguageActionSwitchesTextsMessagesAndTellsEveryWindow)
+{
+    Optionen.Language = QStringLiteral("DEU");
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(WaitForStartup(form));
+    LanguageListener listener;
+    listener.show();
+
+    Action(form, "FRAAction")->trigger();
+    EXPECT_EQ(Optionen.Language, QStringLiteral("FRA"));
+    EXPECT_EQ(LanguageMenuTitle(form), QStringLiteral("Langue"));
+    EXPECT_TRUE(Action(form, "FRAAction")->isChecked());
+    EXPECT_EQ(listener.changes, 1);
+    const QString frenchError = MsgDlgError;
+
+    // The US entry is English like the UK one.
+    Action(form, "USAAction")->trigger();
+    EXPECT_EQ(Optionen.Language, QStringLiteral("ENG"));
+    EXPECT_EQ(LanguageMenuTitle(form), QStringLiteral("Language"));
+    EXPECT_EQ(MsgDlgError, QStringLiteral("Error"));
+    EXPECT_NE(frenchError, MsgDlgError);
+    // The other entries keep their check marks.
+    EXPECT_TRUE(Action(form, "FRAAction")->isChecked());
+    EXPECT_EQ(listener.changes, 2);
+}
+
+TEST_F(MainWindowTest, EveryLanguageActionIsEnabledByTheBuiltInScript)
+{
+    LoadLangScript();
+    TMainForm form;
+    ASSERT_EQ(form.SprachAktionen.size(), 12);
+    for (QAction* a : form.SprachAktionen) {
+        form.DEUActionUpdate(a);
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    }
+}
+
+} // namespace
