@@ -1,0 +1,4 @@
+// replaced by the settings unit
+#include "common/Settings.h"
+
+TOptionen Optionen;
