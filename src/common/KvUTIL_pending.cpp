@@ -57,3 +57,16 @@ int DriveType(const QString& path)
         return DRIVE_REMOVABLE;
     return DRIVE_FIXED;
 }
+
+QString RemoveExt(const QString& name)
+{
+    // From the last character back to the second: a "/" ends the search, a "." cuts there,
+    // except a "." that opens a name.
+    for (qsizetype i = name.size() - 1; i >= 1; --i) {
+        if (name[i] == u'/')
+            return name;
+        if (name[i] == u'.')
+            return name[i - 1] == u'/' ? name : name.left(i);
+    }
+    return name;
+}

@@ -146,7 +146,10 @@ uint8_t DriveKind(const QString& path, const TDriveTypeFunction& driveType)
 
 bool IsOnCDROM(const QString& path)
 {
-    return DriveType(ExpandPath(path)) == DRIVE_CDROM;
+    // The drive of the path is that of its folder, which exists even when the file does not.
+    QString folder, name;
+    SplitPath(path, folder, name);
+    return !folder.isEmpty() && DriveType(folder) == DRIVE_CDROM;
 }
 
 bool IsFolder(const QString& path)
