@@ -117,7 +117,7 @@ int copyBytes(int from, int to)
 }
 
 // One file under a temporary name beside target, then renamed without replacing.
-int copyFileNoReplace(const QString& source, const QString& target)
+int copyFileNoReplace(const QString& source, const QString& target, bool durable)
 {
     if (lexists(target))
         return EEXIST;
@@ -146,7 +146,8 @@ int copyFileNoReplace(const QString& source, const QString& target)
         if (::futimens(tmp.handle(), times) != 0)
             rc = errno;
     }
-    if (rc == 0 && ::fsync(tmp.handle()) != 0)
+    // A move removes the source next, so its copy must be on the disk first.
+    if (rc == 0 && durable && ::fsync(tmp.handle()) != 0)
         rc = errno;
     tmp.close();
     if (rc == 0)
@@ -157,7 +158,7 @@ int copyFileNoReplace(const QString& source, const QString& target)
 }
 
 // A folder and everything in it; links are copied as links, never followed.
-int copyTreeNoReplace(const QString& source, const QString& target)
+int copyTreeNoReplace(const QString& source, const QString& target, bool durable)
 {
     struct stat st;
     if (::lstat(QFile::encodeName(source).constData(), &st) != 0)
@@ -174,9 +175,9 @@ int copyTreeNoReplace(const QString& source, const QString& target)
             rc = ::symlink(QFile::encodeName(fi.symLinkTarget()).constData(),
                            QFile::encodeName(to).constData()) == 0 ? 0 : errno;
         } else if (fi.isDir()) {
-            rc = copyTreeNoReplace(fi.absoluteFilePath(), to);
+            rc = copyTreeNoReplace(fi.absoluteFilePath(), to, durable);
         } else if (fi.isFile()) {
-            rc = copyFileNoReplace(fi.absoluteFilePath(), to);
+            rc = copyFileNoReplace(fi.absoluteFilePath(), to, durable);
         }
         if (rc != 0)
             return rc;
@@ -185,9 +186,10 @@ int copyTreeNoReplace(const QString& source, const QString& target)
     return 0;
 }
 
-int copyItem(const QString& source, const QString& target)
+int copyItem(const QString& source, const QString& target, bool durable)
 {
-    return isRealFolder(source) ? copyTreeNoReplace(source, target) : copyFileNoReplace(source, target);
+    return isRealFolder(source) ? copyTreeNoReplace(source, target, durable)
+                                : copyFileNoReplace(source, target, durable);
 }
 
 int moveItem(const QString& source, const QString& target, TExistingTarget existing)
@@ -207,7 +209,7 @@ int moveItem(const QString& source, const QString& target, TExistingTarget exist
         return rc;
     // Another file system: copy under the target name, then remove the source.
     const bool folder = isRealFolder(source);
-    rc = copyItem(source, target);
+    rc = copyItem(source, target, true);
     if (rc != 0) {
         if (folder && rc != EEXIST)
             QDir(target).removeRecursively(); // only the incomplete copy made just now
@@ -282,7 +284,7 @@ int ShellCopyFiles(bool& aborted, const QStringList& source, const QStringList& 
             aborted = true;
             return ECANCELED;
         }
-        if (const int rc = copyItem(sources[i], targets[i]))
+        if (const int rc = copyItem(sources[i], targets[i], false))
             return rc;
     }
     if (report)
