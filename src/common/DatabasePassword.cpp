@@ -1,8 +1,11 @@
 #include "common/DatabasePassword.h"
 
+#include "common/IniFile.h"
+#include "common/Settings.h"
+
 #include <array>
 
-QString DatabasePassword()
+QString BuiltInDatabasePassword()
 {
     // Built one character at a time so the text does not stand in the binary as a whole.
     constexpr int start = 75;
@@ -16,4 +19,13 @@ QString DatabasePassword()
         password.append(QChar(code));
     }
     return password;
+}
+
+QString DatabasePassword()
+{
+    const QString builtIn = BuiltInDatabasePassword();
+    if (!IniFile)
+        return builtIn;
+    const QString key = IniFile->ReadString(QStringLiteral("DATABASE"), QStringLiteral("Key"), builtIn);
+    return key.isEmpty() ? builtIn : key;
 }

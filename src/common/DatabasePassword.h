@@ -4,6 +4,9 @@
 
 #include <QString>
 
-// The built-in key: 11 printable characters from a start code and ten fixed steps. It is the
-// default of the database-key setting.
+// The built-in key: 11 printable characters from a start code and ten fixed steps.
+QString BuiltInDatabasePassword();
+
+// The key in use: the setting "Key" of section DATABASE in Kartov.ini when a person put one
+// there (the program never writes it), else the built-in key.
 QString DatabasePassword();

@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "common/Typen.h"
 #include "platform/Environment.h"
+#include "platform/MountTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,35 +13,6 @@
 #include <QSet>
 
 namespace {
-
-bool underFolder(const QString& path, const QString& folder)
-{
-    if (folder == QLatin1String("/"))
-        return path.startsWith('/');
-    return path == folder || path.startsWith(folder + '/');
-}
-
-// mountinfo escapes blanks and backslashes as three octal digits (\040, \134).
-QString decodeField(const QByteArray& field)
-{
-    QByteArray out;
-    out.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            const QByteArray digits = field.mid(i + 1, 3);
-            bool octal = digits.size() == 3;
-            for (char d : digits)
-                octal = octal && d >= '0' && d <= '7';
-            if (octal) {
-                out.append(static_cast<char>(digits.toInt(nullptr, 8)));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field[i]);
-    }
-    return QFile::decodeName(out);
-}
 
 // "user@host:rest" or "[v6addr]:rest" -> host.
 QString hostBeforeColon(QString source)
@@ -159,28 +131,11 @@ bool IsFolder(const QString& path)
 
 std::optional<TMountInfo> MountOfPath(const QByteArray& mountInfoText, const QString& absolutePath)
 {
-    std::optional<TMountInfo> best;
-    for (const QByteArray& rawLine : mountInfoText.split('\n')) {
-        // id parent major:minor root mountpoint options [optional...] - fstype source superoptions
-        const QList<QByteArray> fields = rawLine.simplified().split(' ');
-        const qsizetype dash = fields.indexOf("-", 6);
-        if (dash < 0 || dash + 1 >= fields.size())
-            continue;
-        TMountInfo m;
-        m.device = QString::fromLatin1(fields[2]);
-        m.mountPoint = decodeField(fields[4]);
-        if (!m.mountPoint.startsWith('/'))
-            continue;
-        m.mountPoint = QDir::cleanPath(m.mountPoint);
-        m.fsType = decodeField(fields[dash + 1]);
-        if (dash + 2 < fields.size())
-            m.source = decodeField(fields[dash + 2]);
-        if (!underFolder(absolutePath, m.mountPoint))
-            continue;
-        if (!best || m.mountPoint.size() >= best->mountPoint.size())
-            best = m;
-    }
-    return best;
+    const kv::MountTable table = kv::MountTable::parse(mountInfoText, [](const QString&) { return false; });
+    const kv::MountEntry* m = table.mountOf(absolutePath);
+    if (!m)
+        return std::nullopt;
+    return *m;
 }
 
 std::optional<TMountInfo> MountOfPath(const QString& path)

@@ -7,6 +7,8 @@
 // Symbolic links are NOT resolved, so the form of a path never depends on whether the file
 // exists at the moment. Folders as the database layer stores them end in "/".
 
+#include "platform/MountTable.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -36,12 +38,7 @@ bool IsOnCDROM(const QString& path);
 bool IsFolder(const QString& path);
 
 // One line of the mount table.
-struct TMountInfo {
-    QString device;      // "major:minor"
-    QString mountPoint;  // absolute, cleaned
-    QString fsType;      // "ext4", "cifs", "fuse.sshfs", ...
-    QString source;      // "/dev/sda1", "//srv/docs", "srv:/export", "user@srv:/x"
-};
+using TMountInfo = kv::MountEntry;
 
 // The mount holding an absolute path in mountinfo text: the longest mount point that is the
 // path or one of its parent folders; of equal mount points the later line (it hides the other).
