@@ -208,10 +208,17 @@ void TKRTDaten_Access::RenameEntry(int32_t entID, const QString& description)
 
 void TKRTDaten_Access::DeleteEntry(int32_t entID)
 {
-    // The sub-categories and their assignments go with the cascading relations.
     TTransScope scope(*this);
     ExecSQL(QStringLiteral("DELETE FROM Ent_File_Cross WHERE EFC_Ent_ID = ?"), {entID});
-    ExecSQL(QStringLiteral("DELETE FROM Entries WHERE Ent_ID = ?"), {entID});
+    // The rows go from the leaves up, each with its assignments by the cascading relation: a
+    // single delete of the top row would cascade level by level and stop at the engine's
+    // limit of nested cascades (1000 levels).
+    const TEntryInfos subtree = GetEntrySubtree(entID);
+    auto remove = Prepare(QStringLiteral("DELETE FROM Entries WHERE Ent_ID = ?"));
+    for (auto it = subtree.crbegin(); it != subtree.crend(); ++it) {
+        remove->bindInt(1, it->EntID);
+        remove->execute();
+    }
     scope.Commit();
 }
 
