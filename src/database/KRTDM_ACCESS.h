@@ -50,6 +50,8 @@ public:
     void AccessEntry(TEntryInfo& entry, bool write) override;
     void MergeEntry(int32_t serverID, int32_t sourceID, int32_t targetID) override;
     int32_t CopyEntries(int32_t sourceID, int32_t targetParentID) override;
+    // The Ent_ID of the date category of dateCode, creating it and its missing ancestors.
+    int32_t FindOrCreateDateEntry(const QString& dateCode);
 
     // Folders and documents.
     int32_t StoreFile(const TFileInfo& info, bool update) override;
@@ -125,6 +127,12 @@ protected:
     kv::db::OpenOptions m_openOptions;
     std::unique_ptr<kv::db::Connection> m_db;
     std::unique_ptr<kv::db::Statement> m_infoQuery;
+
+private:
+    // Category store helpers.
+    bool LocateEntry(int32_t entID, TEntryInfo& entry);
+    bool IsInSubtreeOf(int32_t entID, int32_t rootID);
+    void MergeOneEntry(int32_t keptID, int32_t otherID);
 };
 
 // Binds values in order to statement parameters 1..n.
