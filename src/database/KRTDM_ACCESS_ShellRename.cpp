@@ -160,7 +160,9 @@ void TKRTDaten_Access::ShellRenameNotify(const TShellNotification& notification)
         const int32_t fileID = oldDir > 0 ? ExactFileID(db, oldDir, oldName) : 0;
         if (fileID <= 0)
             return;
-        const int32_t newDir = oldFolder == newFolder ? oldDir : FindDirID(newFolder, true);
+        int32_t newDir = oldFolder == newFolder ? oldDir : ExactDirID(db, newFolder);
+        if (newDir < 0)
+            newDir = FindDirID(newFolder, true);
         if (newDir <= 0)
             return;
         const int32_t stale = ExactFileID(db, newDir, newName);
