@@ -9,6 +9,7 @@
 #include "common/Typen.h"
 #include "database/KRTDM_ACCESS.h"
 #include "database/KRTDM_Schema.h"
+#include "database/engine/SqliteError.h"
 #include "platform/Environment.h"
 
 #include <QDir>
