@@ -330,8 +330,9 @@ TEST_F(ManagerFiles, ADuplicateNumberNeverOpensTheSecondFile)
         exclusive.exclusive = true;
         exclusive.busyTimeoutMs = 0;
         EXPECT_NO_THROW(Connection(second, key, exclusive));
-        if (kind == 3) // no claim of the program is left on it either
+        if (kind == 3) { // no claim of the program is left on it either
             EXPECT_NO_THROW(TKRTDaten_AccessSinglePlace(InfoFor(second, 5, 3), key));
+        }
     }
 }
 
