@@ -8,6 +8,7 @@
 //   KRTDM_ACCESS_Assign.cpp   assignments
 //   KRTDM_ACCESS_Phrases.cpp  search phrases and document properties
 //   KRTDM_ACCESS_Lists.cpp    document lists
+//   KRTDM_ACCESS_ShellRename.cpp  following renames and moves reported by the file manager
 
 #include "database/KRTDM.h"
 #include "database/KRTDM_Schema.h"
@@ -37,6 +38,8 @@ public:
     void RollbackTrans(bool outer) override;
     void SetDBInfo(const QString& description, const QString& defaultDataDir) override;
     void CompactDatabase() override;
+    // Keeps the folder and document rows in step with a rename or move of the file manager.
+    void ShellRenameNotify(const TShellNotification& notification) override;
 
     // Category store.
     TEntryInfos GetChildEntries(int32_t parentID) override;
@@ -103,6 +106,10 @@ protected:
     // Opens the connection (shared read-write unless the single-place module asks otherwise).
     void OpenTables();
     void CloseTables();
+
+    // Folder store: the Dir_ID of folder (exact name); with create a missing row is added,
+    // else -1 when missing.
+    int32_t FindDirID(const QString& folder, bool create);
 
     // A prepared statement with the values bound in order (QVariant: null, int, int64,
     // double, string).

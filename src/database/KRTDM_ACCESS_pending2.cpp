@@ -25,3 +25,8 @@ void TKRTDaten_Access::AccessDokEigenschaften(TDokEigenschaften&, bool) { Pendin
 void TKRTDaten_Access::ReadFileList(TFileInfos&) { Pending(); }
 void TKRTDaten_Access::ListUnassignedFiles(TFileInfos&) { Pending(); }
 void TKRTDaten_Access::ListMissingFiles(TFileInfos&) { Pending(); }
+
+int32_t TKRTDaten_Access::FindDirID(const QString&, bool)
+{
+    throw EAbstractError(QStringLiteral("pending"));
+}
