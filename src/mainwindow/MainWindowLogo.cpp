@@ -15,6 +15,7 @@ void TMainForm::LoadLogo()
 {
     TMainLayout& L = MainLayout;
     const QString file = PathJoin(AppDir, QString::fromLatin1(LogoFileName));
+    L.LogoImage->hide();
     if (!QFileInfo::exists(file))
         return;
     L.LogoPanel->setFixedWidth(std::min(kDesignedLogoWidth, int(MaxLogoWidth)));
