@@ -3,13 +3,18 @@
 #include "mainwindow/MainWindow.h"
 
 #include "common/Settings.h"
+#include "common/ToolbarButtons.h"
 
 #include <QAction>
+#include <QToolBar>
 
 void TMainForm::ApplySettings(bool AtStartup)
 {
-    // The toolbar buttons listed in Buttons are hidden, and the toolbar panel shown only with
-    // visible buttons, once the toolbar has its actions (ShowButtons, CountVisibleButtons).
+    // The toolbar buttons whose tags Buttons lists are hidden; without a visible button the
+    // toolbar panel goes too.
+    const QList<QAction*> buttons = MainLayout.Toolbar->actions();
+    ShowButtons(buttons, Optionen.Buttons, false);
+    MainLayout.ToolbarPanel->setVisible(CountVisibleButtons(buttons) != 0);
 
     ApplyBorderColours();
 

@@ -1,7 +1,8 @@
 #include "mainwindow/PaneState.h"
 
+#include "common/ImageFit.h"
+
 #include <algorithm>
-#include <cmath>
 
 bool TPaneState::SetResultVisible(bool show)
 {
@@ -51,15 +52,9 @@ int ExplorerTreePanelHeight(const TTreePaneMetrics& m)
 
 QRect LogoRect(QSize picture, QSize panel)
 {
-    int w = picture.width();
-    int h = picture.height();
-    if (w <= 0 || h <= 0)
+    if (picture.width() <= 0 || picture.height() <= 0)
         return {};
-    if (w > panel.width() || h > panel.height()) {
-        const double factor = std::min(double(panel.width()) / w, double(panel.height()) / h);
-        w = static_cast<int>(std::trunc(w * factor));
-        h = static_cast<int>(std::trunc(h * factor));
-    }
-    const int top = panel.height() > h ? (panel.height() - h) / 2 : 0;
-    return {panel.width() - w, top, w, h};
+    QRect place = FitImage(picture, panel, panel).geometry;
+    place.moveLeft(panel.width() - place.width());
+    return place;
 }

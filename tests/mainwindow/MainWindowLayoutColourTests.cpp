@@ -140,7 +140,8 @@ TEST_F(LogoTest, ALogoNarrowerThanThePanelKeepsItsSizeRightAligned)
     WriteLogo(100, 20);
     TMainForm& f = Start(); // the start-up loads the logo
     const TMainLayout& L = f.MainLayout;
-    ASSERT_TRUE(L.LogoImage->isVisible());
+    // Shown in its panel (the toolbar panel itself waits for visible buttons).
+    ASSERT_FALSE(L.LogoImage->isHidden());
     EXPECT_EQ(L.LogoPanel->width(), 187);
     EXPECT_EQ(L.LogoImage->geometry(), QRect(87, 5, 100, 20));
 }
@@ -150,7 +151,7 @@ TEST_F(LogoTest, ALogoWiderThanThePanelIsShrunkToFit)
     WriteLogo(400, 60);
     TMainForm& f = Start();
     const TMainLayout& L = f.MainLayout;
-    ASSERT_TRUE(L.LogoImage->isVisible());
+    ASSERT_FALSE(L.LogoImage->isHidden());
     // 400 x 60 into 187 x 30: factor 187/400, so 187 x 28, right-aligned.
     EXPECT_EQ(L.LogoImage->geometry(), QRect(0, 1, 187, 28));
 }
@@ -158,10 +159,10 @@ TEST_F(LogoTest, ALogoWiderThanThePanelIsShrunkToFit)
 TEST_F(LogoTest, NoFileOrABrokenFileLeavesTheLogoHidden)
 {
     TMainForm& f = Start();
-    EXPECT_FALSE(f.MainLayout.LogoImage->isVisible());
+    EXPECT_TRUE(f.MainLayout.LogoImage->isHidden());
     ASSERT_TRUE(kvtest::WriteTextFile(AppDir + QString::fromLatin1(LogoFileName), "not a picture"));
     EXPECT_NO_THROW(f.LoadLogo());
-    EXPECT_FALSE(f.MainLayout.LogoImage->isVisible());
+    EXPECT_TRUE(f.MainLayout.LogoImage->isHidden());
 }
 
 TEST_F(ColourTest, PaneTextsComeFromTheLanguageScript)

@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QToolButton>
+#include <QToolBar>
 #include <QTreeView>
 
 namespace {
@@ -186,6 +187,29 @@ TEST_F(PaneTest, ExplorerTreePanelGetsTheRoomTheCategoryTreeLeaves)
     f.SetCategoryTreeWidget(tree, [] { return std::optional<int>(250); });
     f.SizeTreePane();
     EXPECT_EQ(L.WinExplorerBaumPanel->height(), expected(250));
+}
+
+TEST_F(PaneTest, ListedToolbarButtonsAreHiddenAndTheToolbarPanelNeedsAVisibleOne)
+{
+    TMainForm& f = Start();
+    const TMainLayout& L = f.MainLayout;
+    EXPECT_TRUE(L.ToolbarPanel->isHidden()); // no buttons at all
+    QList<QAction*> buttons;
+    for (int tag : {6, 7, 8}) {
+        QAction* a = L.Toolbar->addAction(QString::number(tag));
+        a->setProperty("tag", tag);
+        buttons << a;
+    }
+    Optionen.Buttons = QStringLiteral("6;7");
+    f.ApplySettings(false);
+    EXPECT_FALSE(buttons[0]->isVisible());
+    EXPECT_FALSE(buttons[1]->isVisible());
+    EXPECT_TRUE(buttons[2]->isVisible());
+    EXPECT_FALSE(L.ToolbarPanel->isHidden());
+
+    Optionen.Buttons = QStringLiteral("8");
+    f.ApplySettings(false);
+    EXPECT_TRUE(L.ToolbarPanel->isHidden());
 }
 
 } // namespace
