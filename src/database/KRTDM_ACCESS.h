@@ -134,6 +134,9 @@ protected:
     void AssignDateCategory(const QString& path, int32_t fileID);
     // The day category of date, with its year and month under the "datep" root as far as missing.
     int32_t FindOrCreateDateEntry(TDateTime date);
+    // Adds the pair (entID, fileID) to Ent_File_Cross; a pair that exists stays once, every
+    // other failure raises.
+    void InsertCrossRow(int32_t entID, int32_t fileID);
     // The pump point of the document lists (every 100 rows).
     virtual void PumpPoint();
 

@@ -8,21 +8,33 @@
 
 namespace {
 
-// A pair that exists already stays once; every other failure raises.
-const QString kInsertCross = QStringLiteral(
-    "INSERT INTO Ent_File_Cross (EFC_Ent_ID, EFC_File_ID) VALUES (?, ?) ON CONFLICT DO NOTHING");
+
 
 // Every 20 documents (at 0, 20, 40, ...) the loop lets events run and asks for a stop.
 constexpr qsizetype kPollEvery = 20;
 
 } // namespace
 
+void TKRTDaten_Access::InsertCrossRow(int32_t entID, int32_t fileID)
+{
+    TStatementCache cache(*this);
+    try {
+        ExecCached(QStringLiteral("INSERT INTO Ent_File_Cross (EFC_Ent_ID, EFC_File_ID) SELECT ?1, ?2 WHERE NOT EXISTS "
+                                  "(SELECT 1 FROM Ent_File_Cross WHERE EFC_File_ID = ?2 AND EFC_Ent_ID = ?1)"),
+                   {entID, fileID});
+    } catch (const kv::db::SqliteError& e) {
+        // Another connection added the same pair between the test and the insert.
+        if (!e.isUniqueViolation())
+            throw;
+    }
+}
+
 int32_t TKRTDaten_Access::AssignFile(const TFileInfo& info, int32_t entID)
 {
     TStatementCache cache(*this);
     const int32_t fileID = StoreFile(info, true);
     try {
-        ExecCached(kInsertCross, {entID, fileID});
+        InsertCrossRow(entID, fileID);
     } catch (const kv::db::SqliteError& e) {
         // The category vanished under the run (another user deleted it): that pair is dropped
         // and the run goes on. Disk, lock and every other error pass up.
@@ -110,6 +122,6 @@ void TKRTDaten_Access::ReplaceAssignments(int32_t fileID, const TIntArray& entID
     TTransScope trans(*this);
     RemoveAllAssignments(fileID);
     for (const int32_t entID : entIDs)
-        ExecCached(kInsertCross, {entID, fileID});
+        InsertCrossRow(entID, fileID);
     trans.Commit();
 }

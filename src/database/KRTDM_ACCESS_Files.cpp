@@ -74,9 +74,6 @@ const QString kInsertFile =
     QStringLiteral("INSERT INTO File (File_Dir_ID, File_Name, File_Description) VALUES (?, ?, ?)");
 const QString kSelectDescription = QStringLiteral("SELECT File_Description FROM File WHERE File_ID = ?");
 const QString kUpdateDescription = QStringLiteral("UPDATE File SET File_Description = ? WHERE File_ID = ?");
-// The one conflict the date filing expects: the document is already filed under that day.
-const QString kInsertDayCross = QStringLiteral(
-    "INSERT INTO Ent_File_Cross (EFC_Ent_ID, EFC_File_ID) VALUES (?, ?) ON CONFLICT DO NOTHING");
 
 } // namespace
 
@@ -199,7 +196,7 @@ void TKRTDaten_Access::AssignDateCategory(const QString& path, int32_t fileID)
         m_cachedDays.emplace(dayCode, dayID);
     }
     if (dayID > 0)
-        ExecCached(kInsertDayCross, {dayID, fileID});
+        InsertCrossRow(dayID, fileID);
 }
 
 bool TKRTDaten_Access::EnsureFile(const TFileInfo& info)
