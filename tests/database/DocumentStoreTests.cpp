@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include <unistd.h>
 
 using namespace kvdbtest;
 
@@ -271,38 +270,44 @@ TEST_F(DocumentStoreTest, ReadOnlyDatabaseIgnoresDelete)
     EXPECT_FALSE(list[0].FullPath.isEmpty());
 }
 
-TEST_F(DocumentStoreTest, PhysicalDeleteMovesToTrashAndReportsRefusals)
+TEST_F(DocumentStoreTest, PhysicalDeleteMovesToTrashAndDropsRowsOfGoneFiles)
 {
+    kvtest::ScopedHome home;
     const QString trashed = MakeFile(QStringLiteral("t/trashed.txt"));
-    const QString locked = MakeFile(QStringLiteral("locked/kept.txt"));
     const QString gone = FilesDir() + "t/gone.txt";
     TFileInfos list;
-    for (const QString& p : {trashed, locked, gone}) {
+    for (const QString& p : {trashed, gone}) {
         TFileInfo f = Doc(p, kServerID);
         f.FileID = module->StoreFile(f, false);
         list << f;
     }
-    // A folder the user may not change: its file cannot leave for the trash.
-    const QString lockedDir = FilesDir() + "locked";
-    const bool canLock = ::geteuid() != 0;
-    if (canLock) {
-        ASSERT_TRUE(QFile::setPermissions(lockedDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    }
-
     module->DeleteFiles(list, true);
-    QFile::setPermissions(lockedDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     EXPECT_FALSE(QFileInfo::exists(trashed));
+    // Home and files share the temporary file system, so the home trash takes it.
+    EXPECT_TRUE(QFileInfo::exists(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Trash/files/trashed.txt"));
     EXPECT_TRUE(list[0].FullPath.isEmpty());
-    EXPECT_TRUE(list[2].FullPath.isEmpty()) << "a file already gone loses its row";
-    EXPECT_EQ(module->FindFileIDByPath(trashed), -1);
-    EXPECT_EQ(module->FindFileIDByPath(gone), -1);
-    if (canLock) {
-        EXPECT_TRUE(QFileInfo::exists(locked)) << "never deleted for good";
-        EXPECT_EQ(list[1].FullPath, locked);
-        EXPECT_EQ(module->FindFileIDByPath(locked), list[1].FileID);
-        EXPECT_EQ(module->TrashFailures(), QStringList{locked});
-    }
+    EXPECT_TRUE(list[1].FullPath.isEmpty()) << "a file already gone loses its row";
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM File")), 0);
+    EXPECT_TRUE(module->TrashFailures().isEmpty());
+}
+
+TEST_F(DocumentStoreTest, FileTheTrashRefusesKeepsFileRowAndIsReported)
+{
+    kvtest::ScopedHome home;
+    const QString kept = MakeFile(QStringLiteral("k/kept.txt"));
+    TFileInfos list{Doc(kept, kServerID)};
+    list[0].FileID = module->StoreFile(list[0], false);
+    // A plain file where the trash folders would be: no trash can be made anywhere.
+    const QString dataHome = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    ASSERT_TRUE(kvtest::WriteTextFile(dataHome + "/Trash", "not a folder"));
+
+    module->DeleteFiles(list, true);
+    EXPECT_TRUE(QFileInfo::exists(kept)) << "never deleted for good, never moved elsewhere";
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("files/kept.txt"))));
+    EXPECT_EQ(list[0].FullPath, kept);
+    EXPECT_EQ(module->FindFileIDByPath(kept), list[0].FileID);
+    EXPECT_EQ(module->TrashFailures(), QStringList{kept});
 }
 
 TEST_F(DocumentStoreTest, FailingStoreLeavesNoFolderRowAndPassesUp)
