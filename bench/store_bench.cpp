@@ -219,6 +219,11 @@ void BM_Lists(benchmark::State& state)
         Record(state, Key("unassigned", n, 0), Seconds([&] { m->ListUnassignedFiles(unassigned); }));
         TFileInfos missing;
         Record(state, Key("missing", n, 0), Seconds([&] { m->ListMissingFiles(missing); }));
+        // Without sizes and times the records are not stat'ed: the database part alone.
+        Optionen.MitGroesseUndZeit = false;
+        TFileInfos plain;
+        Record(state, Key("unassigned-nosize", n, 0), Seconds([&] { m->ListUnassignedFiles(plain); }));
+        Optionen.MitGroesseUndZeit = true;
         state.counters["unassigned"] = static_cast<double>(unassigned.size());
         state.counters["missing"] = static_cast<double>(missing.size());
     }
@@ -253,6 +258,7 @@ void BM_BareLists(benchmark::State& state)
                         false);
                }));
         Record(state, Key("bare-missing", n, 0), Seconds([&] { read(base, true); }));
+        g_seconds[Key("bare-unassigned-nosize", n, 0)] = g_seconds[Key("bare-unassigned", n, 0)];
     }
 }
 

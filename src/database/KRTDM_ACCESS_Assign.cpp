@@ -17,16 +17,13 @@ constexpr qsizetype kPollEvery = 20;
 
 void TKRTDaten_Access::InsertCrossRow(int32_t entID, int32_t fileID)
 {
+    // Both columns are NOT NULL integers without CHECKs and both ids are bound as numbers, so
+    // the primary key is the only constraint IGNORE can pass over: a pair that exists stays
+    // once. A missing category or document (foreign keys) still raises. (An INSERT ... SELECT
+    // with NOT EXISTS on the same table would build a temporary table per row.)
     TStatementCache cache(*this);
-    try {
-        ExecCached(QStringLiteral("INSERT INTO Ent_File_Cross (EFC_Ent_ID, EFC_File_ID) SELECT ?1, ?2 WHERE NOT EXISTS "
-                                  "(SELECT 1 FROM Ent_File_Cross WHERE EFC_File_ID = ?2 AND EFC_Ent_ID = ?1)"),
-                   {entID, fileID});
-    } catch (const kv::db::SqliteError& e) {
-        // Another connection added the same pair between the test and the insert.
-        if (!e.isUniqueViolation())
-            throw;
-    }
+    ExecCached(QStringLiteral("INSERT OR IGNORE INTO Ent_File_Cross (EFC_Ent_ID, EFC_File_ID) VALUES (?, ?)"),
+               {entID, fileID});
 }
 
 int32_t TKRTDaten_Access::AssignFile(const TFileInfo& info, int32_t entID)
@@ -51,14 +48,21 @@ void TKRTDaten_Access::AssignFilesToEntries(const TFileInfos& files, const TEntr
     // Rolled back when left by an error or a stop; inside an outer transaction the outer
     // caller decides.
     TTransScope trans(*this);
+    // A document stored for the first category is the same row for the others: the record
+    // and the transaction are the same, so storing it again would change nothing.
+    QList<int32_t> stored(files.size(), 0);
     for (const TEntryInfo& entry : entries) {
         // A database root names the database, not a category.
         if (entry.ServerID != own || entry.Kind == 1)
             continue;
         for (qsizetype j = 0; j < files.size(); ++j) {
             const TFileInfo& file = files[j];
-            if (file.ServerID == own || file.ServerID < 0)
-                AssignFile(file, entry.EntID);
+            if (file.ServerID == own || file.ServerID < 0) {
+                if (stored[j] > 0)
+                    InsertCrossRow(entry.EntID, stored[j]);
+                else
+                    stored[j] = AssignFile(file, entry.EntID);
+            }
             if (j % kPollEvery == 0) {
                 abort.Pump();
                 if (abort.Cancelled())
