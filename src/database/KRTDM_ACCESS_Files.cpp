@@ -7,6 +7,8 @@
 // unique indexes. Every path goes through one canonical form first (DocumentPathParts).
 #include "database/KRTDM_ACCESS.h"
 
+#include "common/FileOperations.h"
+
 #include "common/KvUTIL.h"
 #include "database/engine/SqliteError.h"
 
@@ -55,45 +57,6 @@ QDateTime DocumentCreationTime(const QString& path)
 QString DefaultDescription(const QString& given, const QString& name)
 {
     return given.isEmpty() ? RemoveExt(name) : given;
-}
-
-// Whether a path lies in the "files" folder of a freedesktop trash: $XDG_DATA_HOME/Trash,
-// <top>/.Trash/<uid> or <top>/.Trash-<uid>.
-bool IsInTrash(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isAbsolute())
-        return false;
-    QDir dir = info.dir();
-    if (dir.dirName() != QLatin1String("files") || !dir.cdUp())
-        return false;
-    const QString trash = dir.dirName();
-    if (trash == QLatin1String("Trash") || trash.startsWith(QLatin1String(".Trash-")))
-        return true;
-    return dir.cdUp() && dir.dirName() == QLatin1String(".Trash");
-}
-
-// Moves a file to the trash; false when it is still where it was. QFile::moveToTrash of
-// Qt 6.4 answers true even when it found no trash folder, having moved the file into "files"
-// below the current folder instead: such a move is undone and counts as refused.
-bool MoveToTrash(const QString& path)
-{
-    QFile file(path);
-    if (!file.moveToTrash())
-        return false;
-    const QString moved = file.fileName();
-    if (IsInTrash(moved))
-        return true;
-    const QFileInfo movedInfo(moved);
-    QDir base = movedInfo.dir();
-    base.cdUp();
-    if (!QFile::rename(moved, path))
-        throw EFehler(QStringLiteral("\"%1\" liegt nach einem misslungenen Papierkorb-Verschieben unter \"%2\".")
-                          .arg(path, movedInfo.absoluteFilePath()));
-    QFile::remove(base.filePath(QStringLiteral("info/") + movedInfo.fileName() + QStringLiteral(".trashinfo")));
-    base.rmdir(QStringLiteral("files"));
-    base.rmdir(QStringLiteral("info"));
-    return false;
 }
 
 // "(1,2,3)" of integer ids: only numbers go into the text, never outside text.
@@ -278,7 +241,7 @@ void TKRTDaten_Access::DeleteFiles(TFileInfos& files, bool physically)
             if (file.ServerID != own)
                 continue;
             const QFileInfo fi(file.FullPath);
-            if ((fi.exists() || fi.isSymLink()) && !MoveToTrash(file.FullPath)) {
+            if ((fi.exists() || fi.isSymLink()) && !DeleteToRecycleBin(file.FullPath)) {
                 m_trashFailures << file.FullPath;
                 continue;
             }
