@@ -312,9 +312,11 @@ void TCategoryTree::keyboardSearch(const QString& search)
 
 void TCategoryTree::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // The first click of a double click has selected the node already.
     const QModelIndex hit = indexAt(event->position().toPoint());
+    const bool selected = hit.isValid() && selectionModel()->isSelected(hit);
     QTreeView::mouseDoubleClickEvent(event);
-    if (hit.isValid() && selectionModel()->isSelected(hit))
+    if (selected)
         RunGuarded([&] { emit quickSearchRequested(); }, this);
 }
 

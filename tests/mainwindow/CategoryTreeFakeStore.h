@@ -20,6 +20,7 @@ public:
 
     std::map<int32_t, Database> Databases;
     std::set<int32_t> FailingLoads; // databases whose categories cannot be read
+    bool FailDeletes = false;
     QStringList Log;
 
     TServerInfo& AddDatabase(int32_t serverID, const QString& description, uint8_t kind = 0, bool readOnly = false)
@@ -117,6 +118,8 @@ public:
     void DeleteEntry(int32_t serverID, int32_t entID) override
     {
         Log << QStringLiteral("DeleteEntry %1 %2").arg(serverID).arg(entID);
+        if (FailDeletes)
+            throw EFehler(QStringLiteral("delete failed"));
         TEntryInfos doomed;
         doomed.append(*Row(serverID, entID));
         AppendDescendants(serverID, entID, doomed);
