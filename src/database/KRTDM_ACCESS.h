@@ -8,6 +8,7 @@
 //   KRTDM_ACCESS_Assign.cpp   assignments
 //   KRTDM_ACCESS_Phrases.cpp  search phrases and document properties
 //   KRTDM_ACCESS_Lists.cpp    document lists
+//   KRTDM_ACCESS_ShellRename.cpp  following renames and moves reported by the file manager
 
 #include "database/KRTDM.h"
 #include "database/KRTDM_Schema.h"
@@ -37,6 +38,8 @@ public:
     void RollbackTrans(bool outer) override;
     void SetDBInfo(const QString& description, const QString& defaultDataDir) override;
     void CompactDatabase() override;
+    // Keeps the folder and document rows in step with a rename or move of the file manager.
+    void ShellRenameNotify(const TShellNotification& notification) override;
 
     // Category store.
     TEntryInfos GetChildEntries(int32_t parentID) override;
@@ -50,6 +53,8 @@ public:
     void AccessEntry(TEntryInfo& entry, bool write) override;
     void MergeEntry(int32_t serverID, int32_t sourceID, int32_t targetID) override;
     int32_t CopyEntries(int32_t sourceID, int32_t targetParentID) override;
+    // The Ent_ID of the date category of dateCode, creating it and its missing ancestors.
+    int32_t FindOrCreateDateEntry(const QString& dateCode);
 
     // Folders and documents.
     int32_t StoreFile(const TFileInfo& info, bool update) override;
@@ -102,6 +107,10 @@ protected:
     void OpenTables();
     void CloseTables();
 
+    // Folder store: the Dir_ID of folder (exact name); with create a missing row is added,
+    // else -1 when missing.
+    int32_t FindDirID(const QString& folder, bool create);
+
     // A prepared statement with the values bound in order (QVariant: null, int, int64,
     // double, string).
     std::unique_ptr<kv::db::Statement> Prepare(const QString& sql, const QVariantList& values = {});
@@ -125,6 +134,12 @@ protected:
     kv::db::OpenOptions m_openOptions;
     std::unique_ptr<kv::db::Connection> m_db;
     std::unique_ptr<kv::db::Statement> m_infoQuery;
+
+private:
+    // Category store helpers.
+    bool LocateEntry(int32_t entID, TEntryInfo& entry);
+    bool IsInSubtreeOf(int32_t entID, int32_t rootID);
+    void MergeOneEntry(int32_t keptID, int32_t otherID);
 };
 
 // Binds values in order to statement parameters 1..n.

@@ -1,0 +1,32 @@
+// replaced by the store units
+#include "database/KRTDM_ACCESS.h"
+
+namespace {
+[[noreturn]] void Pending() { throw EAbstractError(QStringLiteral("pending")); }
+} // namespace
+
+int32_t TKRTDaten_Access::StoreFile(const TFileInfo&, bool) { Pending(); }
+int32_t TKRTDaten_Access::FindFileID(int32_t, const QString&) { Pending(); }
+int32_t TKRTDaten_Access::GetFileIDForPath(const QString&) { Pending(); }
+bool TKRTDaten_Access::EnsureFile(const TFileInfo&) { Pending(); }
+void TKRTDaten_Access::MoveFileRecord(const QString&, const QString&) { Pending(); }
+void TKRTDaten_Access::DeleteFiles(TFileInfos&, bool) { Pending(); }
+TFileInfo TKRTDaten_Access::GetFileInfoByPath(const QString&) { Pending(); }
+TFileInfo TKRTDaten_Access::GetFileInfoByID(int32_t) { Pending(); }
+int32_t TKRTDaten_Access::FindFileIDByPath(const QString&) { Pending(); }
+int32_t TKRTDaten_Access::AssignFile(const TFileInfo&, int32_t) { Pending(); }
+void TKRTDaten_Access::AssignFilesToEntries(const TFileInfos&, const TEntryInfos&, TProgress&) { Pending(); }
+void TKRTDaten_Access::AssignFilesToEntry(const TFileInfo&, const TEntryInfo&) { Pending(); }
+void TKRTDaten_Access::RemoveAssignments(const TFileInfos&, const TEntryInfos&) { Pending(); }
+void TKRTDaten_Access::RemoveAllAssignments(int32_t) { Pending(); }
+int32_t TKRTDaten_Access::AddSearchPhrase(const QString&) { Pending(); }
+int32_t TKRTDaten_Access::FindSearchPhrase(const QString&) { Pending(); }
+void TKRTDaten_Access::AccessDokEigenschaften(TDokEigenschaften&, bool) { Pending(); }
+void TKRTDaten_Access::ReadFileList(TFileInfos&) { Pending(); }
+void TKRTDaten_Access::ListUnassignedFiles(TFileInfos&) { Pending(); }
+void TKRTDaten_Access::ListMissingFiles(TFileInfos&) { Pending(); }
+
+int32_t TKRTDaten_Access::FindDirID(const QString&, bool)
+{
+    throw EAbstractError(QStringLiteral("pending"));
+}
