@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -59,6 +60,9 @@ bool CopyFileBytes(const QString& source, const QString& target, QString& error)
         error = QStringLiteral("Datei %1 kann nicht geschrieben werden: %2").arg(target, out.errorString());
     if (error.isEmpty())
         return true;
-    out.remove();
+    // A partial copy must not look like a document; only a plain file is removed (never a
+    // device or whatever else stood under the target's name).
+    if (QFileInfo(target).isFile())
+        QFile::remove(target);
     return false;
 }
