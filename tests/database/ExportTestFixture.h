@@ -104,8 +104,9 @@ public:
     int32_t File(const QString& folder, const QString& name, const QString& description,
                  const QByteArray& bytes = QByteArray())
     {
-        if (!bytes.isNull())
+        if (!bytes.isNull()) {
             EXPECT_TRUE(WriteBytes(folder + name, bytes));
+        }
         kv::db::Statement st(*m_db, QStringLiteral("INSERT INTO File (File_Name, File_Dir_ID, File_Description) "
                                                    "VALUES (?, ?, ?)"));
         st.bindText(1, name);
