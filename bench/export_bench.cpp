@@ -328,7 +328,9 @@ int main(int argc, char** argv)
     Ratio("export database part / bare insert loop", "export-db", "bare-insert");
     Ratio("export database part, all IMG.jpg / distinct", "export-db-img", "export-db");
     Ratio("chunked copy / bare file copy", "chunked-copy", "bare-copy");
-    Ratio("whole export / bare insert + bare copy", "export-full", "bare-copy"); // see the two lines above
+    if (g_seconds.count("bare-insert") && g_seconds.count("bare-copy"))
+        g_seconds["bare-insert+copy"] = g_seconds["bare-insert"] + g_seconds["bare-copy"];
+    Ratio("whole export / (bare insert + bare copy)", "export-full", "bare-insert+copy");
     Ratio("import into empty / bare insert loop", "import-empty", "bare-insert");
     Ratio("import into full / import into empty", "import-full", "import-empty");
     return 0;

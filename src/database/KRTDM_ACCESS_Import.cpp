@@ -16,6 +16,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -134,7 +136,7 @@ public:
             return *cached;
         int32_t id = 0;
         {
-            kv::db::Statement find(m_db, QStringLiteral("SELECT Ent_ID FROM Entries WHERE Ent_DateCode = ?"));
+            kv::db::Statement& find = Cached(QStringLiteral("SELECT Ent_ID FROM Entries WHERE Ent_DateCode = ?"));
             find.bindText(1, code);
             if (find.step()) {
                 id = find.intValue(0);
@@ -156,7 +158,7 @@ public:
     int32_t AddEntry(int32_t parent, const QString& description, const QString& dateCode)
     {
         CheckTextLength(description, MaxTextLength, QStringLiteral("Ent_Description"));
-        kv::db::Statement insert(m_db, QStringLiteral("INSERT INTO Entries (Ent_Description, Ent_ParentID, "
+        kv::db::Statement& insert = Cached(QStringLiteral("INSERT INTO Entries (Ent_Description, Ent_ParentID, "
                                                       "Ent_DateCode) VALUES (?, ?, ?)"));
         insert.bindText(1, description);
         if (parent != 0)
@@ -177,7 +179,7 @@ public:
     {
         const int32_t dirID = FindOrCreateDir(folder);
         {
-            kv::db::Statement find(m_db, QStringLiteral("SELECT File_ID FROM File WHERE File_Dir_ID = ? AND File_Name = ?"));
+            kv::db::Statement& find = Cached(QStringLiteral("SELECT File_ID FROM File WHERE File_Dir_ID = ? AND File_Name = ?"));
             find.bindInt(1, dirID);
             find.bindText(2, name);
             if (find.step()) {
@@ -188,7 +190,7 @@ public:
         }
         const QString desc = description.isEmpty() ? RemoveExt(name) : description;
         CheckTextLength(desc, MaxTextLength, QStringLiteral("File_Description"));
-        kv::db::Statement insert(m_db, QStringLiteral("INSERT INTO File (File_Name, File_Dir_ID, File_Description) "
+        kv::db::Statement& insert = Cached(QStringLiteral("INSERT INTO File (File_Name, File_Dir_ID, File_Description) "
                                                       "VALUES (?, ?, ?)"));
         insert.bindText(1, name);
         insert.bindInt(2, dirID);
@@ -203,7 +205,7 @@ public:
     int32_t AddSearchPhrase(const QString& phrase)
     {
         {
-            kv::db::Statement find(m_db, QStringLiteral("SELECT SP_ID FROM SearchPhrase WHERE SP_SearchPhrase = ?"));
+            kv::db::Statement& find = Cached(QStringLiteral("SELECT SP_ID FROM SearchPhrase WHERE SP_SearchPhrase = ?"));
             find.bindText(1, phrase);
             if (find.step()) {
                 const int32_t id = find.intValue(0);
@@ -211,7 +213,7 @@ public:
                 return id;
             }
         }
-        kv::db::Statement insert(m_db, QStringLiteral("INSERT INTO SearchPhrase (SP_SearchPhrase) VALUES (?)"));
+        kv::db::Statement& insert = Cached(QStringLiteral("INSERT INTO SearchPhrase (SP_SearchPhrase) VALUES (?)"));
         insert.bindText(1, phrase.toLower());
         try {
             insert.execute();
@@ -228,7 +230,7 @@ public:
     // One assignment row; a duplicate or a refused row is answered, every other error raised.
     TInsert InsertPair(const QString& sql, int32_t a, int32_t b)
     {
-        kv::db::Statement insert(m_db, sql);
+        kv::db::Statement& insert = Cached(sql);
         insert.bindInt(1, a);
         insert.bindInt(2, b);
         try {
@@ -244,6 +246,15 @@ public:
     }
 
 private:
+    // Statements prepared once per import; each is reset after its run, so none holds a lock.
+    kv::db::Statement& Cached(const QString& sql)
+    {
+        auto& slot = m_statements[sql];
+        if (!slot)
+            slot = std::make_unique<kv::db::Statement>(m_db, sql);
+        return *slot;
+    }
+
     int32_t FindOrCreateDir(const QString& folder)
     {
         if (m_dirID != 0 && folder == m_dirName)
@@ -251,7 +262,7 @@ private:
         CheckTextLength(folder, MaxFolderPathLength, QStringLiteral("Dir_Name"));
         int32_t id = 0;
         {
-            kv::db::Statement find(m_db, QStringLiteral("SELECT Dir_ID FROM Dir WHERE Dir_Name = ?"));
+            kv::db::Statement& find = Cached(QStringLiteral("SELECT Dir_ID FROM Dir WHERE Dir_Name = ?"));
             find.bindText(1, folder);
             if (find.step()) {
                 id = find.intValue(0);
@@ -259,7 +270,7 @@ private:
             }
         }
         if (id == 0) {
-            kv::db::Statement insert(m_db, QStringLiteral("INSERT INTO Dir (Dir_Name) VALUES (?)"));
+            kv::db::Statement& insert = Cached(QStringLiteral("INSERT INTO Dir (Dir_Name) VALUES (?)"));
             insert.bindText(1, folder);
             insert.execute();
             id = static_cast<int32_t>(m_db.lastInsertRowId());
@@ -284,6 +295,7 @@ private:
     }
 
     kv::db::Connection& m_db;
+    std::map<QString, std::unique_ptr<kv::db::Statement>> m_statements;
     QHash<QString, int32_t> m_dateEntries;
     QString m_dirName;
     int32_t m_dirID = 0;
