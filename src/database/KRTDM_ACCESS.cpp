@@ -7,9 +7,14 @@
 #include "common/Messages.h"
 #include "database/engine/Compact.h"
 #include "database/engine/EngineProbe.h"
+#include "database/engine/SqliteError.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -206,16 +211,32 @@ void TKRTDaten_Access::SetDBInfo(const QString& description, const QString& defa
 
 void TKRTDaten_Access::CompactDatabase()
 {
+    // A read-only module never writes its file, not even a compacted copy of it.
+    if (ServerInfo.ReadOnly || m_openOptions.readOnly || m_openOptions.immutable)
+        throw kv::db::SqliteError(SQLITE_READONLY,
+                                  QStringLiteral("The database \"%1\" is open read-only").arg(ServerInfo.DBFile));
+    // Closing the connection would roll back an open transaction without a word.
+    if (InTransaction || (m_db && m_db->transactionDepth() > 0))
+        throw EFehler(QStringLiteral("Die Datenbank \"%1\" kann während einer offenen Transaktion nicht "
+                                     "komprimiert werden.")
+                          .arg(ServerInfo.DBFile));
     const QString file = ServerInfo.DBFile;
     const QFileInfo fi(file);
     const QString temp = fi.absolutePath() + "/" + fi.completeBaseName() + ".$$$";
     CloseTables();
     try {
-        if (QFile::exists(temp) && !QFile::remove(temp))
+        if ((QFileInfo::exists(temp) || QFileInfo(temp).isSymLink()) && !QFile::remove(temp))
             throw EFehler(QStringLiteral("Die alte Datei \"%1\" kann nicht gelöscht werden.").arg(temp));
         kv::db::CompactInto(file, temp, m_password);
+        // The copy keeps the access rights of the original (a shared database stays shared).
+        QFile::setPermissions(temp, QFile::permissions(file));
     } catch (...) {
-        OpenTables();
+        // The original is untouched: the module goes on with it. The error that stopped the
+        // compaction is the one to report, also when reopening fails too.
+        try {
+            OpenTables();
+        } catch (...) {
+        }
         throw;
     }
     // The compacted copy takes the original's place in one step: at every moment one complete

@@ -8,6 +8,7 @@
 //   KRTDM_ACCESS_Assign.cpp   assignments
 //   KRTDM_ACCESS_Phrases.cpp  search phrases and document properties
 //   KRTDM_ACCESS_Lists.cpp    document lists
+//   KRTDM_ACCESS_ShellRename.cpp  following renames and moves reported by the file manager
 
 #include "database/KRTDM.h"
 #include "database/KRTDM_Schema.h"
@@ -16,6 +17,7 @@
 
 #include <QVariant>
 
+#include <map>
 #include <memory>
 
 class TKRTDaten_Access : public TKRTDaten, public TKRTDaten_AccessSchema {
@@ -37,6 +39,8 @@ public:
     void RollbackTrans(bool outer) override;
     void SetDBInfo(const QString& description, const QString& defaultDataDir) override;
     void CompactDatabase() override;
+    // Keeps the folder and document rows in step with a rename or move of the file manager.
+    void ShellRenameNotify(const TShellNotification& notification) override;
 
     // Category store.
     TEntryInfos GetChildEntries(int32_t parentID) override;
@@ -50,6 +54,8 @@ public:
     void AccessEntry(TEntryInfo& entry, bool write) override;
     void MergeEntry(int32_t serverID, int32_t sourceID, int32_t targetID) override;
     int32_t CopyEntries(int32_t sourceID, int32_t targetParentID) override;
+    // The Ent_ID of the date category of dateCode, creating it and its missing ancestors.
+    int32_t FindOrCreateDateEntry(const QString& dateCode);
 
     // Folders and documents.
     int32_t StoreFile(const TFileInfo& info, bool update) override;
@@ -61,6 +67,10 @@ public:
     TFileInfo GetFileInfoByPath(const QString& path) override;
     TFileInfo GetFileInfoByID(int32_t fileID) override;
     int32_t FindFileIDByPath(const QString& path) override;
+    // Dir_Name + File_Name of a File_ID; empty when there is none (the export uses it).
+    QString GetFilePathByID(int32_t fileID);
+    // The files the last physical DeleteFiles could not move to the trash; their rows stay.
+    const QStringList& TrashFailures() const { return m_trashFailures; }
 
     // Assignments.
     int32_t AssignFile(const TFileInfo& info, int32_t entID) override;
@@ -68,6 +78,8 @@ public:
     void AssignFilesToEntry(const TFileInfo& info, const TEntryInfo& entry) override;
     void RemoveAssignments(const TFileInfos& files, const TEntryInfos& entries) override;
     void RemoveAllAssignments(int32_t fileID) override;
+    // Makes entIDs the document's whole set of categories, in one transaction.
+    void ReplaceAssignments(int32_t fileID, const TIntArray& entIDs);
 
     // Search phrases and document properties.
     int32_t AddSearchPhrase(const QString& phrase) override;
@@ -123,10 +135,50 @@ protected:
         bool m_open = false;
     };
 
+    // Folders and documents: the Dir_ID of a folder ("/" at its end), -1 when missing and not
+    // created; filing a new document under the day category of its file's birth time.
+    int32_t FindDirID(const QString& folder, bool create);
+    void AssignDateCategory(const QString& path, int32_t fileID);
+    // The day category of date, with its year and month under the "datep" root as far as missing.
+    int32_t FindOrCreateDateEntry(TDateTime date);
+    // Adds the pair (entID, fileID) to Ent_File_Cross; a pair that exists stays once, every
+    // other failure raises.
+    void InsertCrossRow(int32_t entID, int32_t fileID);
+    // The pump point of the document lists (every 100 rows).
+    virtual void PumpPoint();
+
+    // Prepared statements of the stores, reused while a TStatementCache is open and finalized
+    // when the outermost one closes, so that none outlives the operation that made it.
+    class TStatementCache {
+    public:
+        explicit TStatementCache(TKRTDaten_Access& module);
+        ~TStatementCache();
+        TStatementCache(const TStatementCache&) = delete;
+        TStatementCache& operator=(const TStatementCache&) = delete;
+
+    private:
+        TKRTDaten_Access& m_module;
+    };
+    // Column 0 of the first row as an integer (none when there is no row); the statement is
+    // reset before it returns. Needs an open TStatementCache.
+    int64_t QueryScalar(const QString& sql, const QVariantList& values, int64_t none);
+    // Runs a cached statement; answers the changed row count. Needs an open TStatementCache.
+    int ExecCached(const QString& sql, const QVariantList& values);
+
     QString m_password;
     kv::db::OpenOptions m_openOptions;
     std::unique_ptr<kv::db::Connection> m_db;
     std::unique_ptr<kv::db::Statement> m_infoQuery;
+    std::map<QString, std::unique_ptr<kv::db::Statement>> m_cachedStatements;
+    std::map<QString, int32_t> m_cachedDays; // day code -> Ent_ID, valid with the statements
+    int m_cacheDepth = 0;
+    QStringList m_trashFailures;
+
+private:
+    // Category store helpers.
+    bool LocateEntry(int32_t entID, TEntryInfo& entry);
+    bool IsInSubtreeOf(int32_t entID, int32_t rootID);
+    void MergeOneEntry(int32_t keptID, int32_t otherID);
 };
 
 // Binds values in order to statement parameters 1..n.

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QStackedWidget>
 
 void TMainForm::DeferredStartup()
 {
@@ -25,8 +26,9 @@ void TMainForm::DeferredStartup()
     Delay(1);
     CheckDAOAndIE();
 
-    // The HTML preview, the search mode, the explorer panes and the window settings
-    // (toolbar buttons, panel colours, pane visibility, columns) come with their units.
+    // The HTML preview, the search mode and the explorer panes come with their units.
+
+    ApplySettings(true);
     Delay(1);
 
     // Opening the listed databases and a portable database beside the program: the database
@@ -34,6 +36,13 @@ void TMainForm::DeferredStartup()
 
     menuBar()->show();
 
-    // Preview, scanner, logo, demo database, help and tree-pane sizing: their units.
+    // The preview's empty document and the scanner: their units.
+
+    LoadLogo();
+    MainLayout.PageControl->setCurrentWidget(MainLayout.HauptSeite);
+
+    // Demo database and help: their units.
+
+    SizeTreePane();
     m_startupDone = true;
 }

@@ -5,11 +5,37 @@
 #include <QChar>
 #include <QList>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <sqlcipher/sqlite3.h>
 
 namespace kv::db {
 
 namespace {
+
+// Case folding of one code point; ASCII without a table look-up.
+inline char32_t FoldChar(char32_t c)
+{
+    if (c < 128)
+        return (c >= U'A' && c <= U'Z') ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+// Folds UTF-16 text into out (reused between calls, so rows cost no allocation).
+void FoldInto(const char16_t* s, qsizetype n, std::vector<char32_t>& out)
+{
+    out.clear();
+    out.reserve(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = s[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]))
+            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), s[++i]);
+        out.push_back(FoldChar(c));
+    }
+}
 
 // Folded code points; one code point in gives one out, so '_' still means one character.
 QList<char32_t> Folded(const QString& s)
@@ -18,7 +44,7 @@ QList<char32_t> Folded(const QString& s)
     QList<char32_t> out;
     out.reserve(ucs4.size());
     for (const uint c : ucs4)
-        out.append(QChar::toCaseFolded(char32_t(c)));
+        out.append(FoldChar(char32_t(c)));
     return out;
 }
 
@@ -33,8 +59,8 @@ int CompareFolded(const char16_t* a, qsizetype na, const char16_t* b, qsizetype 
         char32_t cb = b[j++];
         if (QChar::isHighSurrogate(cb) && j < nb && QChar::isLowSurrogate(b[j]))
             cb = QChar::surrogateToUcs4(static_cast<char16_t>(cb), b[j++]);
-        ca = QChar::toCaseFolded(ca);
-        cb = QChar::toCaseFolded(cb);
+        ca = FoldChar(ca);
+        cb = FoldChar(cb);
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
@@ -75,13 +101,15 @@ bool Tokenize(const QString& pattern, QChar escape, QList<Token>& tokens)
 
 // Wildcard matching with one back-track point: linear in the text for each '%', never
 // exponential, whatever the pattern.
-bool MatchTokens(const QList<Token>& p, const QList<char32_t>& t)
+template <typename Text>
+bool MatchTokens(const QList<Token>& p, const Text& t)
 {
     qsizetype pi = 0;
     qsizetype ti = 0;
     qsizetype starP = -1;
     qsizetype starT = 0;
-    while (ti < t.size()) {
+    const qsizetype tn = static_cast<qsizetype>(t.size());
+    while (ti < tn) {
         if (pi < p.size() && p[pi].kind == TokenKind::Any) {
             starP = pi++;
             starT = ti;
@@ -107,6 +135,49 @@ QString TextArg(sqlite3_value* v)
     return QString(data, bytes / 2);
 }
 
+// A pattern prepared once per statement: its tokens, and for the usual "%word%" form the
+// folded word alone, found by a plain substring search.
+struct CompiledPattern {
+    QChar escape;
+    bool valid = false;
+    QList<Token> tokens;
+    bool contains = false;
+    std::u32string needle;
+};
+
+std::unique_ptr<CompiledPattern> Compile(const QString& pattern, QChar escape)
+{
+    auto cp = std::make_unique<CompiledPattern>();
+    cp->escape = escape;
+    cp->valid = Tokenize(pattern, escape, cp->tokens);
+    const QList<Token>& t = cp->tokens;
+    if (cp->valid && t.size() >= 2 && t.first().kind == TokenKind::Any && t.last().kind == TokenKind::Any) {
+        cp->contains = true;
+        for (qsizetype i = 1; i + 1 < t.size(); ++i) {
+            if (t[i].kind != TokenKind::Literal) {
+                cp->contains = false;
+                break;
+            }
+            cp->needle.push_back(t[i].ch);
+        }
+    }
+    return cp;
+}
+
+bool MatchCompiled(const CompiledPattern& cp, const std::vector<char32_t>& text)
+{
+    if (!cp.valid)
+        return false;
+    if (cp.contains) {
+        if (cp.needle.empty())
+            return true;
+        return std::search(text.begin(), text.end(), cp.needle.begin(), cp.needle.end()) != text.end();
+    }
+    return MatchTokens(cp.tokens, text);
+}
+
+void DeleteCompiled(void* p) { delete static_cast<CompiledPattern*>(p); }
+
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     // like(pattern, text [, escape]); SQL "text LIKE pattern" calls it in that order.
@@ -130,7 +201,20 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         escape = e.at(0);
     }
-    sqlite3_result_int(ctx, LikeMatch(TextArg(argv[0]), TextArg(argv[1]), escape) ? 1 : 0);
+    // A bound or literal pattern stays the same for every row of a statement: SQLite keeps
+    // the compiled form beside it, so the pattern is folded once, not once per row.
+    auto* cached = static_cast<CompiledPattern*>(sqlite3_get_auxdata(ctx, 0));
+    std::unique_ptr<CompiledPattern> fresh;
+    if (!cached || cached->escape != escape) {
+        fresh = Compile(TextArg(argv[0]), escape);
+        cached = fresh.get();
+    }
+    thread_local std::vector<char32_t> text;
+    const auto* data = static_cast<const char16_t*>(sqlite3_value_text16(argv[1]));
+    FoldInto(data, sqlite3_value_bytes16(argv[1]) / 2, text);
+    sqlite3_result_int(ctx, MatchCompiled(*cached, text) ? 1 : 0);
+    if (fresh)
+        sqlite3_set_auxdata(ctx, 0, fresh.release(), &DeleteCompiled);
 }
 
 int CollateNoCase(void*, int na, const void* a, int nb, const void* b)
