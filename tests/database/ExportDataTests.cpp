@@ -6,6 +6,7 @@
 
 #include "common/Messages.h"
 #include "common/StartupGlobals.h"
+#include "database/KRTDM_ACCESSSinglePlace.h"
 
 #include <QDir>
 
@@ -321,6 +322,43 @@ TEST_F(ExportDataTest, ManyDocumentsAreQueriedInBatches)
     EXPECT_EQ(CountRows(*x, "SELECT count(*) FROM Ent_File_Cross"), 1234);
     EXPECT_EQ(CountRows(*x, "SELECT count(*) FROM SearchPhrase"), 1);
     EXPECT_EQ(CountRows(*x, "SELECT count(*) FROM SP_File_Cross"), 1234);
+}
+
+TEST_F(ExportDataTest, AnExportFolderOpenedInPlaceExportsAgainWithItsDocumentsBesideIt)
+{
+    const int32_t a = src->Entry(0, "A");
+    const QByteArray bytes1 = SampleBytes(12000, 8);
+    const QByteArray bytes2 = SampleBytes(700, 9);
+    const int32_t d1 = src->File(docs + "x/", "Bild.jpg", "Eins", bytes1);
+    const int32_t d2 = src->File(docs + "y/", "bild.jpg", "Zwei", bytes2);
+    src->Assign(d1, a);
+    ASSERT_FALSE(Export(AllMarked(), ListOf(1, {d1, d2})).hadErrors);
+    module.reset();
+
+    TServerInfo info;
+    info.Kind = 3;
+    info.ServerID = 5;
+    info.DBFile = exportFile();
+    TKRTDaten_AccessSinglePlace inPlace(info, kKey);
+    const QString again = dir.file("again/");
+    ASSERT_TRUE(QDir().mkpath(again));
+    QStringList protocol;
+    bool hadErrors = false;
+    TCountingProgress none;
+    TExportEntries tree;
+    {
+        auto x = OpenExport();
+        tree = TreeOf(*x, 5, [](int32_t) { return true; });
+    }
+    inPlace.ExportData(again + "KartovP.krt", tree, ListOf(5, {d1, d2}), false, {}, false, {}, {}, {}, none, protocol,
+                       hadErrors);
+    EXPECT_FALSE(hadErrors) << protocol.join('\n').toStdString();
+    EXPECT_EQ(FileBytes(again + "Bild.jpg"), bytes1);
+    EXPECT_EQ(FileBytes(again + "bild_1.jpg"), bytes2);
+    kv::db::OpenOptions options;
+    options.readOnly = true;
+    kv::db::Connection c(again + "KartovP.krt", kKey, options);
+    EXPECT_EQ(CountRows(c, "SELECT count(*) FROM Ent_File_Cross"), 1);
 }
 
 TEST_F(ExportDataTest, ACancelAtAnyPointStopsTheExportAndLeavesTheSourceAsItWas)
