@@ -133,7 +133,9 @@ TSaveOutcome SaveStorageToFile(const TStorageItem& storage, const QString& fileN
             ok = WriteChildren(root.p, storage, error);
             // The compound file's tables are written when the root closes.
             ok = gsf_output_close(GSF_OUTPUT(root.p)) && ok;
-            ok = gsf_output_close(sink.p) && ok;
+            // Closing the root normally closes the sink as well.
+            if (!gsf_output_is_closed(sink.p))
+                ok = gsf_output_close(sink.p) && ok;
         }
     }
     const bool flushed = std::fclose(fp) == 0;

@@ -2,6 +2,7 @@
 // text/uri-list and from the file managers' copied-files list, text, and drags inside the
 // program told apart from drags of another running copy.
 #include "mainwindow/DropSource.h"
+#include "MailDropFixtures.h"
 #include "mainwindow/OLEFormats.h"
 
 #include <QCoreApplication>

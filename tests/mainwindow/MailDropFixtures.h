@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
+
+// Readable strings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace kvtest {
 

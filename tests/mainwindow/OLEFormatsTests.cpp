@@ -1,5 +1,6 @@
 // The walk over a drop source's formats, format numbers, one format's data, and the small
 // text helpers of the drop code.
+#include "MailDropFixtures.h"
 #include "mainwindow/OLEFormats.h"
 
 #include <QBuffer>
