@@ -1,6 +1,7 @@
 #include "common/FileOperations.h"
 
 #include "common/PathServices.h"
+#include "common/Typen.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,6 +193,45 @@ int copyItem(const QString& source, const QString& target, bool durable)
                                 : copyFileNoReplace(source, target, durable);
 }
 
+// Whether a path lies in the "files" folder of a freedesktop trash: $XDG_DATA_HOME/Trash,
+// <top>/.Trash/<uid> or <top>/.Trash-<uid>.
+bool IsInTrash(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isAbsolute())
+        return false;
+    QDir dir = info.dir();
+    if (dir.dirName() != QLatin1String("files") || !dir.cdUp())
+        return false;
+    const QString trash = dir.dirName();
+    if (trash == QLatin1String("Trash") || trash.startsWith(QLatin1String(".Trash-")))
+        return true;
+    return dir.cdUp() && dir.dirName() == QLatin1String(".Trash");
+}
+
+// Moves a file to the trash; false when it is still where it was. QFile::moveToTrash of
+// Qt 6.4 answers true even when it found no trash folder, having moved the file into "files"
+// below the current folder instead: such a move is undone and counts as refused.
+bool MoveToTrashChecked(const QString& path)
+{
+    QFile file(path);
+    if (!file.moveToTrash())
+        return false;
+    const QString moved = file.fileName();
+    if (IsInTrash(moved))
+        return true;
+    const QFileInfo movedInfo(moved);
+    QDir base = movedInfo.dir();
+    base.cdUp();
+    if (!QFile::rename(moved, path))
+        throw EFehler(QStringLiteral("\"%1\" liegt nach einem misslungenen Papierkorb-Verschieben unter \"%2\".")
+                          .arg(path, movedInfo.absoluteFilePath()));
+    QFile::remove(base.filePath(QStringLiteral("info/") + movedInfo.fileName() + QStringLiteral(".trashinfo")));
+    base.rmdir(QStringLiteral("files"));
+    base.rmdir(QStringLiteral("info"));
+    return false;
+}
+
 int moveItem(const QString& source, const QString& target, TExistingTarget existing)
 {
     if (!lexists(source))
@@ -201,7 +241,7 @@ int moveItem(const QString& source, const QString& target, TExistingTarget exist
     if (lexists(target)) {
         if (existing == TExistingTarget::Refuse)
             return EEXIST;
-        if (!QFile::moveToTrash(target))
+        if (!MoveToTrashChecked(target))
             return EEXIST; // it could not be put aside safely, so it stays
     }
     int rc = RenameNoReplace(source, target);
@@ -225,7 +265,7 @@ bool DeleteToRecycleBin(const QString& fileName)
 {
     if (fileName.isEmpty() || !lexists(fileName))
         return false;
-    return QFile::moveToTrash(fileName);
+    return MoveToTrashChecked(fileName);
 }
 
 int RenameNoReplace(const QString& from, const QString& to)

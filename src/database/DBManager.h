@@ -37,6 +37,8 @@ public:
     int32_t AddModule(std::unique_ptr<TKRTDaten> module);
     // Frees the module (which closes its file); an unregistered number raises EListError.
     void RemoveDatabase(int32_t serverID);
+    // Closes every open database (program end).
+    void CloseAll() { m_modules.clear(); }
     // Nullptr for an unregistered number.
     TKRTDaten* GetDatabase(int32_t serverID) const;
     int Count() const { return static_cast<int>(m_modules.size()); }

@@ -17,6 +17,7 @@
 
 #include <QVariant>
 
+#include <map>
 #include <memory>
 
 class TKRTDaten_Access : public TKRTDaten, public TKRTDaten_AccessSchema {
@@ -66,6 +67,10 @@ public:
     TFileInfo GetFileInfoByPath(const QString& path) override;
     TFileInfo GetFileInfoByID(int32_t fileID) override;
     int32_t FindFileIDByPath(const QString& path) override;
+    // Dir_Name + File_Name of a File_ID; empty when there is none (the export uses it).
+    QString GetFilePathByID(int32_t fileID);
+    // The files the last physical DeleteFiles could not move to the trash; their rows stay.
+    const QStringList& TrashFailures() const { return m_trashFailures; }
 
     // Assignments.
     int32_t AssignFile(const TFileInfo& info, int32_t entID) override;
@@ -73,6 +78,8 @@ public:
     void AssignFilesToEntry(const TFileInfo& info, const TEntryInfo& entry) override;
     void RemoveAssignments(const TFileInfos& files, const TEntryInfos& entries) override;
     void RemoveAllAssignments(int32_t fileID) override;
+    // Makes entIDs the document's whole set of categories, in one transaction.
+    void ReplaceAssignments(int32_t fileID, const TIntArray& entIDs);
 
     // Search phrases and document properties.
     int32_t AddSearchPhrase(const QString& phrase) override;
@@ -107,10 +114,6 @@ protected:
     void OpenTables();
     void CloseTables();
 
-    // Folder store: the Dir_ID of folder (exact name); with create a missing row is added,
-    // else -1 when missing.
-    int32_t FindDirID(const QString& folder, bool create);
-
     // A prepared statement with the values bound in order (QVariant: null, int, int64,
     // double, string).
     std::unique_ptr<kv::db::Statement> Prepare(const QString& sql, const QVariantList& values = {});
@@ -130,10 +133,44 @@ protected:
         bool m_open = false;
     };
 
+    // Folders and documents: the Dir_ID of a folder ("/" at its end), -1 when missing and not
+    // created; filing a new document under the day category of its file's birth time.
+    int32_t FindDirID(const QString& folder, bool create);
+    void AssignDateCategory(const QString& path, int32_t fileID);
+    // The day category of date, with its year and month under the "datep" root as far as missing.
+    int32_t FindOrCreateDateEntry(TDateTime date);
+    // Adds the pair (entID, fileID) to Ent_File_Cross; a pair that exists stays once, every
+    // other failure raises.
+    void InsertCrossRow(int32_t entID, int32_t fileID);
+    // The pump point of the document lists (every 100 rows).
+    virtual void PumpPoint();
+
+    // Prepared statements of the stores, reused while a TStatementCache is open and finalized
+    // when the outermost one closes, so that none outlives the operation that made it.
+    class TStatementCache {
+    public:
+        explicit TStatementCache(TKRTDaten_Access& module);
+        ~TStatementCache();
+        TStatementCache(const TStatementCache&) = delete;
+        TStatementCache& operator=(const TStatementCache&) = delete;
+
+    private:
+        TKRTDaten_Access& m_module;
+    };
+    // Column 0 of the first row as an integer (none when there is no row); the statement is
+    // reset before it returns. Needs an open TStatementCache.
+    int64_t QueryScalar(const QString& sql, const QVariantList& values, int64_t none);
+    // Runs a cached statement; answers the changed row count. Needs an open TStatementCache.
+    int ExecCached(const QString& sql, const QVariantList& values);
+
     QString m_password;
     kv::db::OpenOptions m_openOptions;
     std::unique_ptr<kv::db::Connection> m_db;
     std::unique_ptr<kv::db::Statement> m_infoQuery;
+    std::map<QString, std::unique_ptr<kv::db::Statement>> m_cachedStatements;
+    std::map<QString, int32_t> m_cachedDays; // day code -> Ent_ID, valid with the statements
+    int m_cacheDepth = 0;
+    QStringList m_trashFailures;
 
 private:
     // Category store helpers.

@@ -308,3 +308,11 @@ int32_t TKRTDaten_Access::CopyEntries(int32_t sourceID, int32_t targetParentID)
     scope.Commit();
     return newIDs.at(sourceID);
 }
+
+int32_t TKRTDaten_Access::FindOrCreateDateEntry(TDateTime date)
+{
+    const QDate day = QtFromDateTime(date).date();
+    if (!day.isValid())
+        return 0;
+    return FindOrCreateDateEntry(DateToDateCode(date));
+}

@@ -1,5 +1,9 @@
 #include "mainwindow/MainWindow.h"
 
+#include "common/Typen.h"
+#include "mainwindow/ActionRegistry.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/CategoryTreeManagerStore.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/WindowMessages.h"
 
@@ -15,12 +19,13 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     MainForm = this;
-    setCentralWidget(new QWidget(this));
     resize(1000, 700);
     CreateLanguageActions();
 
-    // The status callback, the trees' record types and the hidden page tabs come with the
-    // status bar, category tree and page units.
+    // The pages (the background page in front) and the status callback.
+    CreateLayout();
+    CreateCategoryTree();
+    CreateActions();
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();
@@ -29,8 +34,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
-    if (MainForm == this)
+    if (MainForm == this) {
         MainForm = nullptr;
+        // Long operations must not report to a window that is gone.
+        StatusEvent = [](uint8_t, Qt::CursorShape) {};
+    }
 }
 
 bool TMainForm::HasParam(const QString& text)
@@ -71,9 +79,12 @@ void TMainForm::ActivateRunningInstance()
 
 void TMainForm::closeEvent(QCloseEvent* e)
 {
-    // Offering the installation to a program never installed comes with the install dialog;
-    // header colours, the default-database flag and the open databases are saved here once
-    // the layout and the database manager exist. The settings record itself is written by
-    // the program's finalisation.
+    // Offering the installation to a program never installed comes with the install dialog.
+    // The window always closes; the settings record itself is written by the program's end.
+    if (!m_closeSaved) {
+        m_closeSaved = true;
+        RunGuarded([this] { SaveHeaderColours(); }, this);
+        RunGuarded([this] { SaveOpenDatabases(); }, this);
+    }
     e->accept();
 }

@@ -2,11 +2,27 @@
 // The main window: its construction, the deferred start-up, the hand-over from a second
 // program start, the language switch, and what is saved when it closes.
 
+#include "mainwindow/MainWindowLayout.h"
+#include "mainwindow/PaneState.h"
+#include "mainwindow/StatusNesting.h"
+
+#include <QColor>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
+class TActionRegistry;
+class TCategoryTree;
+class TManagerCategoryStore;
+struct TActionInputs;
+struct TServerInfo;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -26,6 +42,61 @@ public:
     // True once the deferred start-up has run to its end.
     bool StartupDone() const { return m_startupDone; }
 
+    // ---- Status, busy state and layout (MainWindowLayout.cpp, MainWindowStatus.cpp,
+    // MainWindowPanes.cpp, MainWindowColours.cpp, MainWindowLogo.cpp) ----
+    TMainLayout MainLayout;
+    bool StatusBusy = false; // an operation is running (until the outermost one has ended)
+
+    void SetStatus(uint8_t State, Qt::CursorShape Cursor);
+    static QString StatusText(uint8_t State);
+
+    void SetResultVisible(bool Show);
+    void SetExplorerVisible(bool Show);
+    void SetPreviewVisible(bool Show);
+    bool IsExplorerVisible() const;
+    bool IsPreviewVisible() const;
+    bool IsResultInRightPane() const;
+    void ArrangeRightPane(bool TopVisible);
+    void RechtsPanelResize();
+    bool IsContentPreviewShowing() const;
+    void SizeTreePane();
+    // The category tree goes where Baum1 belongs; lastNodeBottom gives the bottom of its last
+    // visible node in content coordinates (none without nodes). For a QTreeView it may be
+    // left empty.
+    void SetCategoryTreeWidget(QWidget* tree, std::function<std::optional<int>()> lastNodeBottom = {});
+
+    void ApplySettings(bool AtStartup);
+    void LoadLogo();
+    void SaveHeaderColours();
+
+    void ErgebnisActionExecute();
+    void VorschauActionExecute();
+    void WinExpNormalAnsichtActionExecute();
+    void SuchergebnisSchliessenButtonClick();
+    void WinExplorerSchliessenButtonClick();
+    void VorschauSchliessenButtonClick();
+    void WinExplorerMaxButtonClick();
+    void VorschauMaxButtonClick();
+    void ToolbarFarbeEinstellenItemClick();
+
+    // The colour chooser of the colour item (the colour dialog); none when cancelled.
+    std::function<std::optional<QColor>(const QColor& initial)> ColorDialog;
+    // ---- end of status, busy state and layout ----
+
+    // ---- Category tree, actions and databases (MainWindowTree.cpp, MainWindowActions.cpp,
+    // MainWindowDatabases.cpp) ----
+    TCategoryTree* Baum1 = nullptr;
+    TActionRegistry& Actions();
+    TActionInputs CollectActionInputs() const;
+    // Opens (or reopens) a database and shows it in the tree.
+    void ConnectDatabase(const TServerInfo& info);
+    // Opens a database file when it exists and describes a database; false otherwise.
+    bool OpenDatabaseFile(const QString& file);
+    void OpenListedDatabases();
+    // The default-database flag and the databases to open next time.
+    void SaveOpenDatabases();
+    // ---- end of category tree, actions and databases ----
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -35,8 +106,25 @@ private:
     void DeferredStartup();
     void ActivateRunningInstance();
 
+    void CreateCategoryTree();
+    void CreateActions();
+    std::unique_ptr<TManagerCategoryStore> m_treeStore;
+    std::unique_ptr<TActionRegistry> m_actions;
+
     QMenu* m_languageMenu = nullptr;
     bool m_startupDone = false;
+    bool m_closeSaved = false;
+
+    // Status, busy state and layout.
+    void CreateLayout();
+    void SyncPanes(bool previewToTwoThirds);
+    void SetPreviewTwoThirds();
+    void ApplyBorderColours();
+    void ShowPanelPopup(QWidget* component, const QPoint& pos);
+    TPaneState m_panes;
+    TStatusNesting m_status;
+    QPointer<QWidget> m_popupComponent;
+    std::function<std::optional<int>()> m_lastNodeBottom;
 };
 
 // The one main window of the program (set while it exists).

@@ -1,14 +1,18 @@
 // The start-up that runs once the window exists and the message loop has begun.
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/ApplicationEvents.h"
+
 #include "common/KvUTIL.h"
 #include "common/LangScript.h"
 #include "common/TranslateForm.h"
 #include "common/EnvironmentProbes.h"
+#include "common/Settings.h"
 #include "common/StartupGlobals.h"
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QStackedWidget>
 
 void TMainForm::DeferredStartup()
 {
@@ -25,15 +29,36 @@ void TMainForm::DeferredStartup()
     Delay(1);
     CheckDAOAndIE();
 
-    // The HTML preview, the search mode, the explorer panes and the window settings
-    // (toolbar buttons, panel colours, pane visibility, columns) come with their units.
+    // The HTML preview, the search mode and the explorer panes come with their units.
+
+    ApplySettings(true);
     Delay(1);
 
-    // Opening the listed databases and a portable database beside the program: the database
-    // manager.
+    if (DAOStatus == 2) {
+        SetStatus(8, Qt::WaitCursor);
+        try {
+            OpenListedDatabases();
+        } catch (...) {
+            SetStatus(0, Qt::ArrowCursor);
+            throw;
+        }
+        SetStatus(0, Qt::ArrowCursor);
+    } else {
+        // Without the engine nothing opens, and nothing listed may be forgotten at close.
+        UnopenedServers = ReadServers();
+    }
+    // A portable database beside the program (as on an exported CD) opens by itself.
+    RunGuarded([this] { OpenDatabaseFile(AppDir + QStringLiteral("KartovP.krt")); }, this);
 
     menuBar()->show();
 
-    // Preview, scanner, logo, demo database, help and tree-pane sizing: their units.
+    // The preview's empty document and the scanner: their units.
+
+    LoadLogo();
+    MainLayout.PageControl->setCurrentWidget(MainLayout.HauptSeite);
+
+    // Demo database and help: their units.
+
+    SizeTreePane();
     m_startupDone = true;
 }
