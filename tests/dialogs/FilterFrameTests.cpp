@@ -24,8 +24,6 @@
 
 namespace {
 
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 TEST(FilterLineTest, LinesAreFormattedAndTheirExtensionsRead)
 {
     EXPECT_EQ(FormatFilterLine("  Bilder ", "jpg;png"), QStringLiteral("Bilder -> jpg;png"));

@@ -183,8 +183,9 @@ protected:
     QString Header() const { return form->MainLayout.ErgebnisHeaderPanel->text(); }
     void ShowPhrases(const QString& text)
     {
-        if (form->MainLayout.SuchBegriffeMemo->isHidden())
+        if (form->MainLayout.SuchBegriffeMemo->isHidden()) {
             ASSERT_TRUE(Run("SBEinAusBlendenAction"));
+        }
         form->MainLayout.SuchBegriffeMemo->setPlainText(text);
     }
 
@@ -217,10 +218,12 @@ TEST_F(SearchWindowTest, MarkedCategoriesInBothModesWithAndWithoutSubCategories)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Mark(archive, c.marks);
-        if (Action("KatUndOderAction")->isChecked() != c.andMode)
+        if (Action("KatUndOderAction")->isChecked() != c.andMode) {
             ASSERT_TRUE(Run("KatUndOderAction"));
-        if (Action("TrichterAction")->isChecked() != c.funnel)
+        }
+        if (Action("TrichterAction")->isChecked() != c.funnel) {
             ASSERT_TRUE(Run("TrichterAction"));
+        }
         EXPECT_EQ(Action("KatUndOderAction")->property("imageIndex").toInt(), c.andMode ? 40 : 41);
         EXPECT_EQ(Action("TrichterAction")->property("imageIndex").toInt(), c.funnel ? 47 : 46);
         ASSERT_TRUE(Run("SuchenAction"));
