@@ -5,6 +5,7 @@
 // case, so database 10 comes before database 2.
 
 #include "database/ExportTypes.h"
+#include "database/ImportResult.h"
 #include "database/KRTDM.h"
 #include "database/Progress.h"
 
@@ -37,6 +38,8 @@ public:
     int32_t AddModule(std::unique_ptr<TKRTDaten> module);
     // Frees the module (which closes its file); an unregistered number raises EListError.
     void RemoveDatabase(int32_t serverID);
+    // Closes every open database (program end).
+    void CloseAll() { m_modules.clear(); }
     // Nullptr for an unregistered number.
     TKRTDaten* GetDatabase(int32_t serverID) const;
     int Count() const { return static_cast<int>(m_modules.size()); }
@@ -111,7 +114,7 @@ public:
                     const TExportDocuments& resultList, bool onlySelected, const TStatusText& statusLabel,
                     bool withProgram, const QString& exportName, const QString& refEMail, const QString& logoFile,
                     TProgress& abort, QStringList& protocol, bool& hadErrors);
-    void ImportData(int32_t serverID, const QString& importDBFile, int32_t parentEntID,
+    TImportResult ImportData(int32_t serverID, const QString& importDBFile, int32_t parentEntID,
                     const TStatusText& statusLabel, TProgress& abort);
     void DownloadRemoteFile(int32_t serverID, const QString& remotePath, const QString& localPath,
                             TProgress& abort);

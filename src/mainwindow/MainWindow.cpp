@@ -1,6 +1,9 @@
 #include "mainwindow/MainWindow.h"
 
 #include "common/Typen.h"
+#include "mainwindow/ActionRegistry.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/CategoryTreeManagerStore.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/WindowMessages.h"
 
@@ -21,7 +24,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     // The pages (the background page in front) and the status callback.
     CreateLayout();
-    // The trees' record types come with the category tree and explorer units.
+    CreateCategoryTree();
+    CreateActions();
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();
@@ -76,8 +80,11 @@ void TMainForm::ActivateRunningInstance()
 void TMainForm::closeEvent(QCloseEvent* e)
 {
     // Offering the installation to a program never installed comes with the install dialog.
-    RunGuarded([this] { SaveHeaderColours(); }, this);
-    // The default-database flag and the open databases are saved here once the database
-    // manager exists. The settings record itself is written by the program's finalisation.
+    // The window always closes; the settings record itself is written by the program's end.
+    if (!m_closeSaved) {
+        m_closeSaved = true;
+        RunGuarded([this] { SaveHeaderColours(); }, this);
+        RunGuarded([this] { SaveOpenDatabases(); }, this);
+    }
     e->accept();
 }

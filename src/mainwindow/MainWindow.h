@@ -13,10 +13,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
 class QMenu;
+class TActionRegistry;
+class TCategoryTree;
+class TManagerCategoryStore;
+struct TActionInputs;
+struct TServerInfo;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -77,6 +83,20 @@ public:
     std::function<std::optional<QColor>(const QColor& initial)> ColorDialog;
     // ---- end of status, busy state and layout ----
 
+    // ---- Category tree, actions and databases (MainWindowTree.cpp, MainWindowActions.cpp,
+    // MainWindowDatabases.cpp) ----
+    TCategoryTree* Baum1 = nullptr;
+    TActionRegistry& Actions();
+    TActionInputs CollectActionInputs() const;
+    // Opens (or reopens) a database and shows it in the tree.
+    void ConnectDatabase(const TServerInfo& info);
+    // Opens a database file when it exists and describes a database; false otherwise.
+    bool OpenDatabaseFile(const QString& file);
+    void OpenListedDatabases();
+    // The default-database flag and the databases to open next time.
+    void SaveOpenDatabases();
+    // ---- end of category tree, actions and databases ----
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -86,8 +106,14 @@ private:
     void DeferredStartup();
     void ActivateRunningInstance();
 
+    void CreateCategoryTree();
+    void CreateActions();
+    std::unique_ptr<TManagerCategoryStore> m_treeStore;
+    std::unique_ptr<TActionRegistry> m_actions;
+
     QMenu* m_languageMenu = nullptr;
     bool m_startupDone = false;
+    bool m_closeSaved = false;
 
     // Status, busy state and layout.
     void CreateLayout();

@@ -1,10 +1,13 @@
 // The start-up that runs once the window exists and the message loop has begun.
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/ApplicationEvents.h"
+
 #include "common/KvUTIL.h"
 #include "common/LangScript.h"
 #include "common/TranslateForm.h"
 #include "common/EnvironmentProbes.h"
+#include "common/Settings.h"
 #include "common/StartupGlobals.h"
 
 #include <QApplication>
@@ -31,8 +34,21 @@ void TMainForm::DeferredStartup()
     ApplySettings(true);
     Delay(1);
 
-    // Opening the listed databases and a portable database beside the program: the database
-    // manager.
+    if (DAOStatus == 2) {
+        SetStatus(8, Qt::WaitCursor);
+        try {
+            OpenListedDatabases();
+        } catch (...) {
+            SetStatus(0, Qt::ArrowCursor);
+            throw;
+        }
+        SetStatus(0, Qt::ArrowCursor);
+    } else {
+        // Without the engine nothing opens, and nothing listed may be forgotten at close.
+        UnopenedServers = ReadServers();
+    }
+    // A portable database beside the program (as on an exported CD) opens by itself.
+    RunGuarded([this] { OpenDatabaseFile(AppDir + QStringLiteral("KartovP.krt")); }, this);
 
     menuBar()->show();
 

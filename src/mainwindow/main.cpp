@@ -3,6 +3,7 @@
 #include "common/EnvironmentProbes.h"
 #include "common/ProgramUnits.h"
 #include "common/SingleInstance.h"
+#include "database/DBManager.h"
 #include "database/engine/EngineProbe.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/MainWindow.h"
@@ -30,5 +31,7 @@ int main(int argc, char** argv)
         });
     }
     form.show();
-    return app.exec();
+    const int rc = app.exec();
+    DatabaseManager.CloseAll();
+    return rc;
 }

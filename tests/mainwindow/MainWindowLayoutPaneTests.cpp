@@ -1,6 +1,7 @@
 // The panes of the started window: their widgets, what the commands and header buttons show
 // and hide, the two-thirds preview, the settings written back and the tree-pane sizing.
 #include "MainWindowFixture.h"
+#include "mainwindow/CategoryTree.h"
 #include "common/Settings.h"
 #include "mainwindow/PaneState.h"
 
@@ -43,8 +44,10 @@ TEST_F(PaneTest, BackgroundPageUntilTheStartUpHasRunThenTheMainPage)
     form->show();
     ASSERT_TRUE(kvtest::WaitForWindowStartup(*form));
     EXPECT_EQ(L.PageControl->currentWidget(), L.HauptSeite);
-    // The category tree's place stays empty until the tree is given.
-    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("Baum1")), nullptr);
+    // The category tree sits in its place.
+    ASSERT_NE(form->Baum1, nullptr);
+    EXPECT_EQ(form->Baum1->objectName(), QStringLiteral("Baum1"));
+    EXPECT_EQ(form->Baum1->parentWidget(), L.Baum1Slot);
     for (const char* name : {"ToolbarPanel", "Toolbar", "LogoPanel", "LogoImage", "BaumSplitter", "BaumPanel",
                              "SuchbegriffeHeaderPanel", "SuchBegriffeMemo", "KategorienHeaderPanel",
                              "WinExplorerBaumPanel", "ExplorerBaumHeaderPanel", "RechtsPanel", "RechtsObenPanel",
@@ -173,7 +176,7 @@ TEST_F(PaneTest, ExplorerTreePanelGetsTheRoomTheCategoryTreeLeaves)
     tree->setHeaderHidden(true);
     f.SetCategoryTreeWidget(tree);
     kvtest::Settle();
-    EXPECT_EQ(form->findChild<QTreeView*>(QStringLiteral("Baum1")), tree);
+    EXPECT_EQ(tree->objectName(), QStringLiteral("Baum1"));
     EXPECT_EQ(tree->parentWidget(), L.Baum1Slot);
     f.SizeTreePane();
     EXPECT_EQ(L.WinExplorerBaumPanel->height(), expected(L.BaumPanel->height() / 8));

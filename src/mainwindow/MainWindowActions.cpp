@@ -1,0 +1,100 @@
+// The window's actions: created, registered with their enabling rules, put into the menus and
+// the tree's pop-up menu, and updated while the window is idle.
+#include "mainwindow/MainWindow.h"
+
+#include "common/Settings.h"
+#include "common/StartupGlobals.h"
+#include "database/DBManager.h"
+#include "mainwindow/ActionRegistry.h"
+#include "mainwindow/ApplicationEvents.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/CategoryTreeCore.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+struct TActionDef {
+    const char* name;
+    const char* caption; // as the window is designed; the language script replaces it
+    void (TCategoryTree::*handler)();
+};
+
+const TActionDef kTreeActions[] = {
+    {"KatNeuAction", "Neue Kategorie", &TCategoryTree::KatNeuActionExecute},
+    {"KatAendernAction", "Kategorie umbenennen", &TCategoryTree::KatAendernActionExecute},
+    {"KatLoeschenAction", "Kategorie löschen", &TCategoryTree::KatLoeschenActionExecute},
+    {"AlleChildsMarkierenAction", "Alle untergeordneten Kategorien markieren",
+     &TCategoryTree::AlleChildsMarkierenActionExecute},
+    {"BaumExpandAction", "Alle aufklappen", &TCategoryTree::BaumExpandActionExecute},
+    {"BaumCollapseAction", "Alle zuklappen", &TCategoryTree::BaumCollapseActionExecute},
+    {"BaumSortAction", "Sortieren", &TCategoryTree::BaumSortActionExecute},
+    {"BaumDeSelectAction", "Markierungen aufheben", &TCategoryTree::BaumDeSelectActionExecute},
+};
+
+// The tree's own pop-up menu holds the category commands.
+const char* const kTreePopupActions[] = {"KatNeuAction", "KatAendernAction", "KatLoeschenAction",
+                                         "AlleChildsMarkierenAction"};
+
+} // namespace
+
+TActionInputs TMainForm::CollectActionInputs() const
+{
+    TActionInputs in;
+    TServerInfo info;
+    in.HasNode = Baum1 && Baum1->FocusedServerInfo(nullptr, info);
+    if (in.HasNode) {
+        in.ReadOnly = info.ReadOnly;
+        in.Kind = Baum1->NodeKind();
+        if (const TCategoryNode* node = Baum1->FocusedNode())
+            in.IsDate = !node->Entry.DateCode.isEmpty();
+    }
+    in.CountMarked = Baum1 ? Baum1->Core().CountMarked() : 0;
+    in.Busy = StatusBusy;
+    in.LockedTree = Optionen.ReadOnlyTree;
+    in.Searching = DatabaseManager.Searching();
+    in.CDMode = CDMode;
+    in.InstallDir = Optionen.InstallDir;
+    in.PreviewVisible = IsPreviewVisible();
+    in.ResultInRightPane = IsResultInRightPane();
+    in.ExplorerVisible = IsExplorerVisible();
+    return in;
+}
+
+void TMainForm::CreateActions()
+{
+    m_actions = std::make_unique<TActionRegistry>([this] { return CollectActionInputs(); }, this);
+
+    QMenu* categories = menuBar()->addMenu(QStringLiteral("Kategorien"));
+    categories->setObjectName(QStringLiteral("KategorienItem"));
+    for (const TActionDef& def : kTreeActions) {
+        auto* action = new QAction(QString::fromUtf8(def.caption), this);
+        action->setObjectName(QString::fromLatin1(def.name));
+        const auto handler = def.handler;
+        m_actions->Register(action->objectName(), action, [this, handler] { (Baum1->*handler)(); });
+        categories->addAction(action);
+    }
+    for (const char* name : kTreePopupActions)
+        Baum1->BaumPopupMenu()->addAction(m_actions->Action(QString::fromLatin1(name)));
+
+    // The pane commands run their own handlers (they are connected by the layout).
+    QMenu* view = menuBar()->addMenu(QStringLiteral("Ansicht"));
+    view->setObjectName(QStringLiteral("AnsichtItem"));
+    view->addAction(MainLayout.ErgebnisAction);
+    view->addAction(MainLayout.VorschauAction);
+    view->addAction(MainLayout.WinExpNormalAnsichtAction);
+
+    // The idle update: the enabled state follows the tree, the busy state and the panes.
+    const auto update = [this] { RunGuarded([this] { m_actions->UpdateAll(); }, this); };
+    connect(categories, &QMenu::aboutToShow, this, update);
+    connect(Baum1->BaumPopupMenu(), &QMenu::aboutToShow, this, update);
+    auto* idle = new QTimer(this);
+    idle->setInterval(200);
+    connect(idle, &QTimer::timeout, this, update);
+    idle->start();
+}
+
+TActionRegistry& TMainForm::Actions() { return *m_actions; }
