@@ -2,6 +2,7 @@
 // The main window: its construction, the deferred start-up, the hand-over from a second
 // program start, the language switch, and what is saved when it closes.
 
+#include "common/Typen.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/PaneState.h"
 #include "mainwindow/StatusNesting.h"
@@ -17,7 +18,9 @@
 #include <optional>
 
 class QAction;
+class QLabel;
 class QMenu;
+class TResultList;
 class TActionRegistry;
 class TCategoryTree;
 class TManagerCategoryStore;
@@ -97,6 +100,18 @@ public:
     void SaveOpenDatabases();
     // ---- end of category tree, actions and databases ----
 
+    // ---- Result list (MainWindowResults.cpp) ----
+    TResultList* FileList1 = nullptr;
+    QLabel* FileStatusPanel0 = nullptr; // the first panel of FileStatusBar: the entry count
+    void ShowResultCount();
+    // The five column titles from the message table.
+    void SetResultColumnTitles();
+    // The documents of the result list (or, once they exist, of an explorer view) that an
+    // action works on; another control gives none.
+    TFileInfos SelectedDocuments(const QObject* control, bool SelectedOnly, uint8_t Kind) const;
+    void SelectAllActionExecute();
+    // ---- end of result list ----
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -108,6 +123,9 @@ private:
 
     void CreateCategoryTree();
     void CreateActions();
+    // Result list.
+    void CreateResultList();
+    void CreateResultActions(QMenu* editMenu);
     std::unique_ptr<TManagerCategoryStore> m_treeStore;
     std::unique_ptr<TActionRegistry> m_actions;
 
