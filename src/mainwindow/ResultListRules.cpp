@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QStringView>
 
+#include <optional>
+
 namespace {
 
 // The locale's long time format without its time-zone part: the date column shows local
@@ -20,6 +22,26 @@ QString LongTimeFormatWithoutZone(const QLocale& locale)
         out += c;
     }
     return out.trimmed();
+}
+
+// An item of FileColumns as a number: leading blanks allowed, then an optional sign and
+// digits only.
+std::optional<int> ParseColumnItem(const QString& item)
+{
+    qsizetype at = 0;
+    while (at < item.size() && item.at(at) == QLatin1Char(' '))
+        ++at;
+    const QStringView rest = QStringView(item).mid(at);
+    const qsizetype digits = rest.startsWith(QLatin1Char('-')) || rest.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (digits >= rest.size())
+        return std::nullopt;
+    for (qsizetype i = digits; i < rest.size(); ++i) {
+        if (!rest.at(i).isDigit() || rest.at(i).unicode() > 127)
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int n = rest.toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
 }
 
 int Sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
@@ -59,14 +81,9 @@ TFileColumnsState ApplyFileColumnsRule(const TFileColumnsState& current, const Q
     if (!fileColumns.isEmpty()) {
         s.Visible.fill(false);
         for (const QString& item : fileColumns.split(QLatin1Char(';'))) {
-            // Leading blanks are allowed, trailing ones are not (as an integer conversion reads).
-            qsizetype at = 0;
-            while (at < item.size() && item.at(at) == QLatin1Char(' '))
-                ++at;
-            bool ok = false;
-            const int n = QStringView(item).mid(at).toInt(&ok);
-            if (ok && n >= 0 && n < ResultColumnCount)
-                s.Visible[size_t(n)] = true;
+            const std::optional<int> n = ParseColumnItem(item);
+            if (n && *n >= 0 && *n < ResultColumnCount)
+                s.Visible[size_t(*n)] = true;
         }
         if (s.Visible[3])
             s.MainColumn = 3;
