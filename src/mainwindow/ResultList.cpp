@@ -271,6 +271,11 @@ QString TResultList::ResultCountText() const
     return QStringLiteral("%1 %2").arg(m_model->VisibleCount()).arg(Message27);
 }
 
+void TResultList::SetCountLabel(QLabel* label)
+{
+    m_countLabel = label;
+}
+
 void TResultList::ShowResultCount()
 {
     if (m_countLabel)

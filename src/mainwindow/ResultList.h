@@ -75,7 +75,7 @@ public:
     void ClearFilter() { m_model->ClearFilter(); }
 
     // The count of shown entries goes into this label.
-    void SetCountLabel(QLabel* label) { m_countLabel = label; }
+    void SetCountLabel(QLabel* label);
     QString ResultCountText() const;
     void ShowResultCount();
 

@@ -184,10 +184,24 @@ void TResultListModel::SortRows(int column, Qt::SortOrder order)
     for (size_t i = 0; i < keys.size(); ++i)
         keys[i] = i;
     const bool ascending = order == Qt::AscendingOrder;
-    std::stable_sort(keys.begin(), keys.end(), [this, column, ascending](size_t a, size_t b) {
-        const int c = CompareFileInfos(m_rows[a]->Info, m_rows[b]->Info, column);
-        return ascending ? c < 0 : c > 0;
-    });
+    if (column == 2 || column == 3) {
+        // Text columns: each row's text is case-folded once, not at every comparison; the
+        // order is the one CompareFileInfos gives.
+        std::vector<QString> folded(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const TFileInfo& f = m_rows[i]->Info;
+            folded[i] = (column == 2 ? f.FullPath : f.Description).toCaseFolded();
+        }
+        std::stable_sort(keys.begin(), keys.end(), [&folded, ascending](size_t a, size_t b) {
+            const int c = QString::compare(folded[a], folded[b], Qt::CaseSensitive);
+            return ascending ? c < 0 : c > 0;
+        });
+    } else {
+        std::stable_sort(keys.begin(), keys.end(), [this, column, ascending](size_t a, size_t b) {
+            const int c = CompareFileInfos(m_rows[a]->Info, m_rows[b]->Info, column);
+            return ascending ? c < 0 : c > 0;
+        });
+    }
     Reorder(keys);
 }
 

@@ -167,6 +167,29 @@ TEST(ResultListModelSort, BothDirectionsAreStableAndNodesFollowTheirRows)
     EXPECT_EQ(m.Record(0).ServerID, 2);
 }
 
+TEST(ResultListModelSort, TextColumnsSortAsTheCompareOrdersThem)
+{
+    const QStringList texts{"Zebra", "äpfel", "SS", "ß", "Äpfel", "apfel", "İstanbul", "istanbul", "ǅ", "ǆ",
+                            "Ω", "ω", "b", "B", "a\u0308", "", "10", "9", "\U00010400x", "\U00010428a"};
+    TFileInfos docs;
+    for (const QString& t : texts)
+        docs << Doc(1, int(docs.size()), QStringLiteral("/p/") + t, t);
+    for (int column : {2, 3}) {
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            TResultListModel m;
+            m.SetDocuments(docs);
+            m.SortRows(column, order);
+            TFileInfos expected = docs;
+            std::stable_sort(expected.begin(), expected.end(), [&](const TFileInfo& a, const TFileInfo& b) {
+                const int c = CompareFileInfos(a, b, column);
+                return order == Qt::AscendingOrder ? c < 0 : c > 0;
+            });
+            for (int r = 0; r < m.Count(); ++r)
+                EXPECT_EQ(m.Record(r).FileID, expected[r].FileID) << column << " " << r;
+        }
+    }
+}
+
 TEST(ResultListModelSort, HiddenMarksTravelWithTheirRows)
 {
     TResultListModel m;
