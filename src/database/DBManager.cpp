@@ -356,11 +356,12 @@ void TDBManager::ExportData(int32_t serverID, const QString& exportDBFile, const
                            exportName, refEMail, logoFile, abort, protocol, hadErrors);
 }
 
-void TDBManager::ImportData(int32_t serverID, const QString& importDBFile, int32_t parentEntID,
+TImportResult TDBManager::ImportData(int32_t serverID, const QString& importDBFile, int32_t parentEntID,
                             const TStatusText& statusLabel, TProgress& abort)
 {
     if (TKRTDaten* module = GetDatabase(serverID))
-        module->ImportData(importDBFile, parentEntID, statusLabel, abort);
+        return module->ImportData(importDBFile, parentEntID, statusLabel, abort);
+    return TImportResult{};
 }
 
 void TDBManager::DownloadRemoteFile(int32_t serverID, const QString& remotePath, const QString& localPath,

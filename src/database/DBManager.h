@@ -5,6 +5,7 @@
 // case, so database 10 comes before database 2.
 
 #include "database/ExportTypes.h"
+#include "database/ImportResult.h"
 #include "database/KRTDM.h"
 #include "database/Progress.h"
 
@@ -113,7 +114,7 @@ public:
                     const TExportDocuments& resultList, bool onlySelected, const TStatusText& statusLabel,
                     bool withProgram, const QString& exportName, const QString& refEMail, const QString& logoFile,
                     TProgress& abort, QStringList& protocol, bool& hadErrors);
-    void ImportData(int32_t serverID, const QString& importDBFile, int32_t parentEntID,
+    TImportResult ImportData(int32_t serverID, const QString& importDBFile, int32_t parentEntID,
                     const TStatusText& statusLabel, TProgress& abort);
     void DownloadRemoteFile(int32_t serverID, const QString& remotePath, const QString& localPath,
                             TProgress& abort);

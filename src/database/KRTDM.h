@@ -7,6 +7,7 @@
 
 #include "common/Typen.h"
 #include "database/ExportTypes.h"
+#include "database/ImportResult.h"
 #include "database/Progress.h"
 #include "database/SearchTranslation.h"
 
@@ -147,8 +148,9 @@ public:
                             const TExportDocuments& resultList, bool onlySelected, const TStatusText& statusLabel,
                             bool withProgram, const QString& exportName, const QString& refEMail,
                             const QString& logoFile, TProgress& abort, QStringList& protocol, bool& hadErrors) = 0;
-    // 48. Adds an export database's contents below parentEntID (0: the top level).
-    virtual void ImportData(const QString& importDBFile, int32_t parentEntID, const TStatusText& statusLabel,
+    // 48. Adds an export database's contents below parentEntID (0: the top level); reports
+    // what it added and the rows it could not take over.
+    virtual TImportResult ImportData(const QString& importDBFile, int32_t parentEntID, const TStatusText& statusLabel,
                             TProgress& abort) = 0;
 
 protected:

@@ -267,15 +267,3 @@ bool ReadDBIni(const QString& fileName, const QString& password, TDBIniDaten& in
     query.reset();
     return true;
 }
-
-void TKRTDaten_Access::ExportData(const QString&, const TExportEntries&, const TExportDocuments&, bool,
-                                  const TStatusText&, bool, const QString&, const QString&, const QString&,
-                                  TProgress&, QStringList&, bool&)
-{
-    throw EAbstractError(QStringLiteral("Abstract call: ExportData"));
-}
-
-void TKRTDaten_Access::ImportData(const QString&, int32_t, const TStatusText&, TProgress&)
-{
-    throw EAbstractError(QStringLiteral("Abstract call: ImportData"));
-}

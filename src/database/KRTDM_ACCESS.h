@@ -91,12 +91,14 @@ public:
     void ListUnassignedFiles(TFileInfos& results) override;
     void ListMissingFiles(TFileInfos& results) override;
 
-    // The export and the import come with their own unit.
+    // The export and the import come with their own units. CreateExportDatabase makes a new
+    // export database file (the schema with the ids kept as given, no date root).
+    static void CreateExportDatabase(const QString& fileName, const QString& description, const QString& password);
     void ExportData(const QString& exportDBFile, const TExportEntries& categoryTree,
                     const TExportDocuments& resultList, bool onlySelected, const TStatusText& statusLabel,
                     bool withProgram, const QString& exportName, const QString& refEMail, const QString& logoFile,
                     TProgress& abort, QStringList& protocol, bool& hadErrors) override;
-    void ImportData(const QString& importDBFile, int32_t parentEntID, const TStatusText& statusLabel,
+    TImportResult ImportData(const QString& importDBFile, int32_t parentEntID, const TStatusText& statusLabel,
                     TProgress& abort) override;
 
     // The connection (tests and the stores).

@@ -123,7 +123,7 @@ public:
     {
         NotUsed();
     }
-    void ImportData(const QString&, int32_t, const TStatusText&, TProgress&) override { NotUsed(); }
+    TImportResult ImportData(const QString&, int32_t, const TStatusText&, TProgress&) override { NotUsed(); }
 
 private:
     void Record(const std::string& call)

@@ -110,7 +110,7 @@ public:
     {
         NotUsed();
     }
-    void ImportData(const QString&, int32_t, const TStatusText&, TProgress&) override { NotUsed(); }
+    TImportResult ImportData(const QString&, int32_t, const TStatusText&, TProgress&) override { NotUsed(); }
 };
 
 TEntryInfo Entry(uint8_t kind, int32_t serverID, int32_t entID)
