@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "common/Messages.h"
 #include "common/Settings.h"
+#include "common/TranslateForm.h"
 #include "mainwindow/ActionRegistry.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/CategoryTree.h"
@@ -520,6 +521,32 @@ TEST_F(ResultListWindowTest, TheListSitsInTheResultPaneWithTitlesCountAndSelectA
     EXPECT_EQ(in.ResultSelectedCount, 2);
     EXPECT_EQ(f.SelectedDocuments(f.FileList1, true, 0).size(), 2);
     EXPECT_TRUE(f.SelectedDocuments(f.Baum1, true, 0).isEmpty());
+}
+
+TEST_F(ResultListWindowTest, TheLanguageScriptGivesTheOpenTextsAndCaptions)
+{
+    TMainForm& f = Start();
+    TranslateForm(&f, QStringLiteral("ENG"));
+    EXPECT_EQ(f.FileList1->OpenProgramQuestion,
+              QStringLiteral("\"%s\" is a program or a program launcher. Do you really want to start it?"));
+    EXPECT_EQ(f.FileList1->OpenFailedMessage, QStringLiteral("The document \"%s\" could not be opened."));
+    EXPECT_EQ(f.Actions().Action(QStringLiteral("SelectAllAction"))->text(), QStringLiteral("Select all"));
+
+    // A language switch gives the columns and the count their new texts.
+    QAction* english = nullptr;
+    QAction* german = nullptr;
+    for (QAction* a : f.SprachAktionen) {
+        english = a->objectName() == QLatin1String("ENGAction") ? a : english;
+        german = a->objectName() == QLatin1String("DEUAction") ? a : german;
+    }
+    ASSERT_NE(english, nullptr);
+    ASSERT_NE(german, nullptr);
+    f.DEUActionExecute(english);
+    EXPECT_EQ(f.FileList1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Database"));
+    EXPECT_EQ(f.FileList1->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Size"));
+    EXPECT_EQ(f.FileStatusPanel0->text(), QStringLiteral("0 Entries"));
+    f.DEUActionExecute(german); // the message table is shared with later tests
+    EXPECT_EQ(f.FileList1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Datenbank"));
 }
 
 } // namespace
