@@ -27,6 +27,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateCategoryTree();
     CreateResultList(); // result list
     CreateActions();
+    CreateSearchActions(); // search and filters
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();

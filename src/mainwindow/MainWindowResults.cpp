@@ -24,6 +24,7 @@ void TMainForm::CreateResultList()
     FileStatusPanel0->setObjectName(QStringLiteral("FileStatusPanel0"));
     MainLayout.FileStatusBar->addWidget(FileStatusPanel0, 1);
     FileList1->SetCountLabel(FileStatusPanel0);
+    SetResultSink(FileList1); // the searches fill it
     // The preview of the focused document and the play list come with their panes.
 }
 

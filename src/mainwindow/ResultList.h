@@ -5,6 +5,7 @@
 // reordering by dragging inside the list, and the documents the window's actions work on.
 
 #include "mainwindow/ResultListModel.h"
+#include "mainwindow/SearchRunner.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -17,7 +18,7 @@ class QLabel;
 class QMenu;
 class QUrl;
 
-class TResultList : public QTreeView {
+class TResultList : public QTreeView, public IResultSink {
     Q_OBJECT
     // Texts of the language script ("%s" is the file).
     Q_PROPERTY(QString OpenProgramQuestion MEMBER OpenProgramQuestion)
@@ -39,9 +40,9 @@ public:
     QString OpenFailedMessage;
 
     // The content, as a search fills it.
-    void SetDocuments(const TFileInfos& docs);
-    void Clear();
-    TFileInfos Documents() const { return m_model->Documents(); }
+    void SetDocuments(const TFileInfos& docs) override;
+    void Clear() override;
+    TFileInfos Documents() const override { return m_model->Documents(); }
 
     // Nodes. A node is the row's address (TFileInfo::Node); an invalid index is no node.
     QModelIndex IndexOfNode(const void* node) const;
@@ -70,14 +71,14 @@ public:
     Qt::SortOrder SortDirection() const { return m_sortOrder; }
 
     // The filter by extension; hidden rows count nowhere.
-    void ApplyExtensionFilter(const QStringList& extensions) { m_model->ApplyExtensionFilter(extensions); }
+    void ApplyExtensionFilter(const QStringList& extensions) override { m_model->ApplyExtensionFilter(extensions); }
     void SetFilter(TResultListModel::TFilter filter) { m_model->SetFilter(std::move(filter)); }
-    void ClearFilter() { m_model->ClearFilter(); }
+    void ClearFilter() override { m_model->ClearFilter(); }
 
     // The count of shown entries goes into this label.
     void SetCountLabel(QLabel* label);
     QString ResultCountText() const;
-    void ShowResultCount();
+    void ShowResultCount() override;
 
     // The documents the window's actions work on: the selected (or all) shown rows in list
     // order, with Kind 0 every one, else only existing files of that preview kind. Rows the

@@ -176,15 +176,6 @@ QString ResultCellText(const TFileInfo& rec, int column, const std::function<QSt
     }
 }
 
-QString FileExtensionOf(const QString& fullPath)
-{
-    const qsizetype slash = fullPath.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = fullPath.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot < slash)
-        return {};
-    return fullPath.mid(dot + 1);
-}
-
 std::function<bool(const TFileInfo&)> ExtensionFilter(const QStringList& extensions)
 {
     QStringList exts;
@@ -194,8 +185,5 @@ std::function<bool(const TFileInfo&)> ExtensionFilter(const QStringList& extensi
             plain.remove(0, 1);
         exts << plain;
     }
-    return [exts](const TFileInfo& rec) {
-        const QString ext = FileExtensionOf(rec.FullPath);
-        return !ext.isEmpty() && exts.contains(ext, Qt::CaseInsensitive);
-    };
+    return [exts](const TFileInfo& rec) { return MatchesExtensionFilter(rec.FullPath, exts); };
 }

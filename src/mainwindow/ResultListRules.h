@@ -4,6 +4,7 @@
 // cell texts, and the extension filter.
 
 #include "common/Typen.h"
+#include "mainwindow/SearchRunner.h" // FileExtensionOf, MatchesExtensionFilter
 
 #include <QLocale>
 #include <QString>
@@ -76,9 +77,6 @@ QString ResultDateText(TDateTime date, const QLocale& locale);
 // The text of a cell. dbDescription names the database of a ServerID.
 QString ResultCellText(const TFileInfo& rec, int column, const std::function<QString(int32_t)>& dbDescription,
                        const QLocale& locale);
-
-// The text after the last dot of the file name, without the dot; empty without one.
-QString FileExtensionOf(const QString& fullPath);
 
 // Which rows stay visible: those whose extension is one of extensions, letter case ignored.
 std::function<bool(const TFileInfo&)> ExtensionFilter(const QStringList& extensions);

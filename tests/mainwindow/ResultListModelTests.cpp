@@ -342,14 +342,6 @@ TEST(ResultListModelLook, SizeIsRightAligned)
 
 // ---- Filter ----
 
-TEST(ResultListExtension, TextAfterTheLastDotOfTheFileName)
-{
-    EXPECT_EQ(FileExtensionOf("/a/b.tar.gz"), QStringLiteral("gz"));
-    EXPECT_EQ(FileExtensionOf("/a.d/file"), QString());
-    EXPECT_EQ(FileExtensionOf("/a/name."), QString());
-    EXPECT_EQ(FileExtensionOf("/a/.hidden"), QStringLiteral("hidden"));
-}
-
 TEST(ResultListModelFilter, HidesRowsWhoseExtensionIsNotListed)
 {
     TResultListModel m;

@@ -523,6 +523,19 @@ TEST_F(ResultListWindowTest, TheListSitsInTheResultPaneWithTitlesCountAndSelectA
     EXPECT_TRUE(f.SelectedDocuments(f.Baum1, true, 0).isEmpty());
 }
 
+TEST_F(ResultListWindowTest, TheSearchesFillTheListAndTheFilterNarrowsIt)
+{
+    TMainForm& f = Start();
+    ASSERT_EQ(f.ResultSink(), static_cast<IResultSink*>(f.FileList1));
+    f.FileList1->SetDocuments({Doc(1, 1, "/p/a.jpg", "a"), Doc(1, 2, "/p/b.JPG", "b"), Doc(1, 3, "/p/c.jpeg", "c")});
+    f.FilterExtensions = QStringList{"jpg"};
+    f.ApplyFilter();
+    EXPECT_EQ(f.FileStatusPanel0->text(), QStringLiteral("2 %1").arg(Message27));
+    EXPECT_TRUE(f.FileList1->isRowHidden(2, QModelIndex()));
+    f.FilterAufhebenButtonClick();
+    EXPECT_EQ(f.FileStatusPanel0->text(), QStringLiteral("3 %1").arg(Message27));
+}
+
 TEST_F(ResultListWindowTest, TheLanguageScriptGivesTheOpenTextsAndCaptions)
 {
     TMainForm& f = Start();
