@@ -25,6 +25,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     // The pages (the background page in front) and the status callback.
     CreateLayout();
     CreateCategoryTree();
+    CreateResultList(); // result list
     CreateActions();
     CreateSearchActions(); // search and filters
 

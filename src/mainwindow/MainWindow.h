@@ -19,9 +19,11 @@
 #include <optional>
 
 class QAction;
+class QLabel;
 class QMenu;
 class IResultSink;
 class QToolButton;
+class TResultList;
 class TActionRegistry;
 class TFilterForm;
 class TCategoryTree;
@@ -102,6 +104,18 @@ public:
     void SaveOpenDatabases();
     // ---- end of category tree, actions and databases ----
 
+    // ---- Result list (MainWindowResults.cpp) ----
+    TResultList* FileList1 = nullptr;
+    QLabel* FileStatusPanel0 = nullptr; // the first panel of FileStatusBar: the entry count
+    void ShowResultCount();
+    // The five column titles from the message table.
+    void SetResultColumnTitles();
+    // The documents of the result list (or, once they exist, of an explorer view) that an
+    // action works on; another control gives none.
+    TFileInfos SelectedDocuments(const QObject* control, bool SelectedOnly, uint8_t Kind) const;
+    void SelectAllActionExecute();
+    // ---- end of result list ----
+
     // ---- Search and filters (MainWindowSearch.cpp) ----
     // The result list the searches fill and the filter narrows; none until one is given.
     void SetResultSink(IResultSink* sink) { m_resultSink = sink; }
@@ -147,6 +161,9 @@ private:
 
     void CreateCategoryTree();
     void CreateActions();
+    // Result list.
+    void CreateResultList();
+    void CreateResultActions(QMenu* editMenu);
     std::unique_ptr<TManagerCategoryStore> m_treeStore;
     std::unique_ptr<TActionRegistry> m_actions;
 

@@ -9,6 +9,7 @@
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/CategoryTree.h"
 #include "mainwindow/CategoryTreeCore.h"
+#include "mainwindow/ResultList.h"
 
 #include <QAction>
 #include <QMenu>
@@ -63,6 +64,12 @@ TActionInputs TMainForm::CollectActionInputs() const
     in.PreviewVisible = IsPreviewVisible();
     in.ResultInRightPane = IsResultInRightPane();
     in.ExplorerVisible = IsExplorerVisible();
+    // Result list.
+    if (FileList1) {
+        in.ResultListFocused = FileList1->hasFocus();
+        in.ResultSelectedCount = FileList1->SelectedCount();
+        in.ResultHasFocusedNode = FileList1->currentIndex().isValid();
+    }
     return in;
 }
 
@@ -82,6 +89,11 @@ void TMainForm::CreateActions()
     for (const char* name : kTreePopupActions)
         Baum1->BaumPopupMenu()->addAction(m_actions->Action(QString::fromLatin1(name)));
 
+    // Result list: the edit menu with its commands.
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("Bearbeiten"));
+    edit->setObjectName(QStringLiteral("BearbeitenItem"));
+    CreateResultActions(edit);
+
     // The pane commands run their own handlers (they are connected by the layout).
     QMenu* view = menuBar()->addMenu(QStringLiteral("Ansicht"));
     view->setObjectName(QStringLiteral("AnsichtItem"));
@@ -92,6 +104,7 @@ void TMainForm::CreateActions()
     // The idle update: the enabled state follows the tree, the busy state and the panes.
     const auto update = [this] { RunGuarded([this] { m_actions->UpdateAll(); }, this); };
     connect(categories, &QMenu::aboutToShow, this, update);
+    connect(edit, &QMenu::aboutToShow, this, update);
     connect(Baum1->BaumPopupMenu(), &QMenu::aboutToShow, this, update);
     auto* idle = new QTimer(this);
     idle->setInterval(200);

@@ -4,6 +4,7 @@
 
 #include "common/Settings.h"
 #include "common/ToolbarButtons.h"
+#include "mainwindow/ResultList.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -32,6 +33,6 @@ void TMainForm::ApplySettings(bool AtStartup)
         SetExplorerVisible(Optionen.ShowWinExplorer);
     MainLayout.WinExpNormalAnsichtAction->setChecked(Optionen.ShowWinExplorer);
 
-    // The result list's columns and the default-path part of the properties page come with
-    // their panes.
+    FileList1->ApplyFileColumns(); // result list
+    // The default-path part of the properties page comes with its pane.
 }

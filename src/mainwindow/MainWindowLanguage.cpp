@@ -71,7 +71,8 @@ void TMainForm::DEUActionExecute(QAction* sender)
 
     LoadMessages();
     TranslateForm(this);
-    // The player frame and the result count come with their panes.
+    ShowResultCount(); // result list
+    // The player frame comes with its pane.
 
     // Every open window hears of the change, in the screen's window order.
     const QWidgetList windows = QApplication::topLevelWidgets();
@@ -79,5 +80,6 @@ void TMainForm::DEUActionExecute(QAction* sender)
         QEvent changed(WM_LANGUAGECHANGED);
         QCoreApplication::sendEvent(w, &changed);
     }
-    // The tree repaint and the column titles come with the category tree and result list.
+    // The tree repaint comes with the category tree.
+    SetResultColumnTitles(); // result list
 }

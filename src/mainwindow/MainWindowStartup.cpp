@@ -25,7 +25,9 @@ void TMainForm::DeferredStartup()
 
     LoadMessages();
     TranslateForm(this);
-    // The player frame, the result count and the column titles come with their panes.
+    ShowResultCount();
+    SetResultColumnTitles(); // result list
+    // The player frame comes with its pane.
 
     Delay(1);
     CheckDAOAndIE();

@@ -1,0 +1,62 @@
+// The result list in the main window: created with the window, placed in the result pane,
+// its count in the pane's status bar, its titles from the message table, and the command
+// that selects every shown entry.
+#include "mainwindow/MainWindow.h"
+
+#include "common/Messages.h"
+#include "database/DBManager.h"
+#include "mainwindow/ActionRegistry.h"
+#include "mainwindow/ResultList.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+
+void TMainForm::CreateResultList()
+{
+    FileList1 = new TResultList(this);
+    FileList1->Model().SetDescriptionProvider(
+        [](int32_t serverID) { return DatabaseManager.GetDBDescription(serverID); });
+    PutIntoSlot(MainLayout.ErgebnisSlot, FileList1);
+
+    FileStatusPanel0 = new QLabel(MainLayout.FileStatusBar);
+    FileStatusPanel0->setObjectName(QStringLiteral("FileStatusPanel0"));
+    MainLayout.FileStatusBar->addWidget(FileStatusPanel0, 1);
+    FileList1->SetCountLabel(FileStatusPanel0);
+    SetResultSink(FileList1); // the searches fill it
+    // The preview of the focused document and the play list come with their panes.
+}
+
+void TMainForm::CreateResultActions(QMenu* editMenu)
+{
+    auto* selectAll = new QAction(QStringLiteral("Alles markieren"), this);
+    selectAll->setObjectName(QStringLiteral("SelectAllAction"));
+    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    m_actions->Register(selectAll->objectName(), selectAll, [this] { SelectAllActionExecute(); });
+    editMenu->addAction(selectAll);
+}
+
+void TMainForm::ShowResultCount()
+{
+    FileList1->ShowResultCount();
+}
+
+void TMainForm::SetResultColumnTitles()
+{
+    FileList1->SetColumnTitles();
+}
+
+TFileInfos TMainForm::SelectedDocuments(const QObject* control, bool SelectedOnly, uint8_t Kind) const
+{
+    // The explorer views join here once they exist.
+    if (control && control == FileList1)
+        return FileList1->SelectedDocuments(SelectedOnly, Kind);
+    return {};
+}
+
+void TMainForm::SelectAllActionExecute()
+{
+    if (FileList1->hasFocus())
+        FileList1->SelectAll();
+}
