@@ -1,6 +1,7 @@
 // Searches and the result filter: the search commands and their switches, the phrase pane, the
 // run of a request through the database manager into the result list, and the extension filter.
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultList.h"
 
 #include "common/KvUTIL.h"
 #include "common/LangScript.h"
@@ -210,7 +211,10 @@ void TMainForm::RunSearch(const TDBSuchAuftrag& Request)
             const bool& cancelled;
             ~TEnd()
             {
-                // Also after an error: the header names the request, the cancel command closes.
+                // Also after an error: the columns as set, the header names the request, the
+                // cancel command closes.
+                if (form.FileList1)
+                    form.FileList1->ApplyFileColumns();
                 form.Actions().Action(QStringLiteral("SucheAbbrechenAction"))->setEnabled(false);
                 form.MainLayout.ErgebnisHeaderPanel->setText(
                     ResultHeaderText(form.ResultCaption, request.Title, cancelled));
@@ -227,6 +231,9 @@ void TMainForm::RunSearch(const TDBSuchAuftrag& Request)
             if (!m_searchCancelled)
                 m_resultSink->SetDocuments(results);
         }
+        // The list comes sorted by description.
+        if (FileList1 && !m_searchCancelled)
+            FileList1->SortTree(3, Qt::AscendingOrder);
         ApplyFilter();
         // The preview's empty document comes with the preview pane.
         finished = true;
