@@ -79,6 +79,7 @@ void TMainForm::CreateActions()
     }
     for (const char* name : kTreePopupActions)
         Baum1->BaumPopupMenu()->addAction(m_actions->Action(QString::fromLatin1(name)));
+    CreateDropActions(categories);
 
     // The pane commands run their own handlers (they are connected by the layout).
     QMenu* view = menuBar()->addMenu(QStringLiteral("Ansicht"));
