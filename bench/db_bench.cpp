@@ -1,7 +1,7 @@
 // Speed of the data module against the bare engine: opening a database, and a three-word
 // phrase search over 100,000 documents, once through the search builder and the module's
 // shared query and once as the same statement on a bare SQLite connection in this process.
-// The run ends with the ratio of the two searches.
+// The run ends with the ratios of the two opens and of the two searches.
 #include "common/EnvironmentProbes.h"
 #include "database/KRTDM_ACCESS.h"
 #include "database/KRTDM_Schema.h"
@@ -128,6 +128,34 @@ void BM_OpenDatabase(benchmark::State& state)
 }
 BENCHMARK(BM_OpenDatabase)->Unit(benchmark::kMillisecond);
 
+// The same open on the bare API: key, cipher settings, a first read that proves the key, the
+// journal mode and foreign keys, as every engine connection sets them up.
+void BM_OpenBareSqlite(benchmark::State& state)
+{
+    const QByteArray name = QFile::encodeName(Fixture::Get().file());
+    const QByteArray key = kKey.toUtf8();
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            state.SkipWithError("open failed");
+            sqlite3_close(db);
+            return;
+        }
+        sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
+        const int rc = sqlite3_exec(db,
+                                    "PRAGMA cipher_compatibility = 3; SELECT count(*) FROM sqlite_master; "
+                                    "PRAGMA journal_mode = DELETE; PRAGMA foreign_keys = ON",
+                                    nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            return;
+        }
+        sqlite3_close(db);
+    }
+}
+BENCHMARK(BM_OpenBareSqlite)->Unit(benchmark::kMillisecond);
+
 void BM_PhraseSearchModule(benchmark::State& state)
 {
     DAOStatus = 2;
@@ -180,7 +208,7 @@ void BM_PhraseSearchBareSqlite(benchmark::State& state)
 }
 BENCHMARK(BM_PhraseSearchBareSqlite)->Unit(benchmark::kMillisecond);
 
-// The console report plus one line with the ratio of the two searches.
+// The console report plus one line each with the ratio of the two opens and of the two searches.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -194,6 +222,11 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        const auto open = g_nsPerSearch.find("BM_OpenDatabase");
+        const auto bareOpen = g_nsPerSearch.find("BM_OpenBareSqlite");
+        if (open != g_nsPerSearch.end() && bareOpen != g_nsPerSearch.end() && bareOpen->second > 0)
+            std::printf("opening a database: module %.2f ms, bare SQLite %.2f ms, ratio %.2f\n", open->second * 1e3,
+                        bareOpen->second * 1e3, open->second / bareOpen->second);
         const auto module = g_nsPerSearch.find("BM_PhraseSearchModule");
         const auto bare = g_nsPerSearch.find("BM_PhraseSearchBareSqlite");
         if (module != g_nsPerSearch.end() && bare != g_nsPerSearch.end() && bare->second > 0)

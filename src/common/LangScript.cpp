@@ -1,5 +1,7 @@
 #include "common/LangScript.h"
 
+#include "common/MultiLanguage.h"
+
 #include "common/Messages.h"
 #include "common/Settings.h"
 #include "common/StartupGlobals.h"
@@ -48,17 +50,6 @@ QStringList ReadLines(const QString& path)
     return SplitLines(DecodeText(file.readAll()));
 }
 
-// Trims the characters with codes up to 32 from both ends.
-QString TrimLow(const QString& s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && s.at(end - 1).unicode() <= 32)
-        --end;
-    return s.mid(begin, end - begin);
-}
 
 } // namespace
 
@@ -101,7 +92,7 @@ void SetMessageText(QString& text, const QString& key, const QStringList& lines)
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0 || QStringView(line).left(eq).compare(key, Qt::CaseInsensitive) != 0)
             continue;
-        const QString value = TrimLow(line.mid(eq + 1));
+        const QString value = TrimControls(line.mid(eq + 1));
         if (!value.isEmpty())
             text = value;
         return;

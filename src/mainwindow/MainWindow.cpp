@@ -26,6 +26,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateLayout();
     CreateCategoryTree();
     CreateActions();
+    CreateSearchActions(); // search and filters
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();

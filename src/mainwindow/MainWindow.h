@@ -6,6 +6,8 @@
 #include "mainwindow/PaneState.h"
 #include "mainwindow/StatusNesting.h"
 
+#include "common/Typen.h"
+
 #include <QColor>
 #include <QList>
 #include <QMainWindow>
@@ -21,7 +23,10 @@ class DropSource;
 class QAction;
 class QMenu;
 class QMimeData;
+class IResultSink;
+class QToolButton;
 class TActionRegistry;
+class TFilterForm;
 class TCategoryTree;
 class TManagerCategoryStore;
 struct TActionInputs;
@@ -131,6 +136,40 @@ public:
     std::function<bool(const QString& caption, const QString& text)> DropConfirm;
     // ---- end of assigning by drag and drop and paste ----
 
+    // ---- Search and filters (MainWindowSearch.cpp) ----
+    // The result list the searches fill and the filter narrows; none until one is given.
+    void SetResultSink(IResultSink* sink) { m_resultSink = sink; }
+    IResultSink* ResultSink() const { return m_resultSink; }
+    // The extensions of the active result filter; none while no filter is active.
+    std::optional<QStringList> FilterExtensions;
+    // The translated caption of the result header, before the search's title.
+    QString ResultCaption;
+    // Created on first use and kept.
+    TFilterForm* FilterForm = nullptr;
+    // Shows the filter dialog and answers its result; the default shows it modally.
+    std::function<int(TFilterForm&)> ShowFilterDialog;
+
+    TDBSuchAuftrag BuildSearchRequest(uint8_t Kind) const;
+    void RunSearch(const TDBSuchAuftrag& Request);
+    TOpenStrings GetSearchPhrases() const;
+    int PhraseCount() const;
+    void ApplyFilter();
+    // True when the last search was cancelled (its list is empty, its header says so).
+    bool LastSearchCancelled() const { return m_searchCancelled; }
+
+    void SuchenActionExecute();
+    void SchnellsucheActionExecute();
+    void SucheNZGActionExecute();
+    void BrokenLinksActionExecute();
+    void SucheAbbrechenActionExecute();
+    void SBEinAusBlendenActionExecute();
+    void SBSchliessenButtonClick();
+    void KatUndOderActionExecute();
+    void TrichterActionExecute();
+    void FilterActionExecute();
+    void FilterAufhebenButtonClick();
+    // ---- end of search and filters ----
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -167,6 +206,15 @@ private:
     TStatusNesting m_status;
     QPointer<QWidget> m_popupComponent;
     std::function<std::optional<int>()> m_lastNodeBottom;
+
+    // Search and filters.
+    void CreateSearchActions();
+    IResultSink* m_resultSink = nullptr;
+    bool m_andMode = false;  // KatUndOderAction: unchecked (OR) from the start
+    bool m_funnel = true;    // TrichterAction: checked as designed
+    bool m_searchCancelled = false;
+    QToolButton* m_sbSchliessenButton = nullptr;
+    QToolButton* m_filterAufhebenButton = nullptr;
 };
 
 // The one main window of the program (set while it exists).

@@ -58,6 +58,8 @@ TActionInputs TMainForm::CollectActionInputs() const
     in.Searching = DatabaseManager.Searching();
     in.CDMode = CDMode;
     in.InstallDir = Optionen.InstallDir;
+    in.PhraseCount = PhraseCount();
+    in.FilterActive = FilterExtensions.has_value();
     in.PreviewVisible = IsPreviewVisible();
     in.ResultInRightPane = IsResultInRightPane();
     in.ExplorerVisible = IsExplorerVisible();

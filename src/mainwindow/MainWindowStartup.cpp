@@ -9,6 +9,7 @@
 #include "common/EnvironmentProbes.h"
 #include "common/Settings.h"
 #include "common/StartupGlobals.h"
+#include "support/DemoDBFunctions.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -57,7 +58,13 @@ void TMainForm::DeferredStartup()
     LoadLogo();
     MainLayout.PageControl->setCurrentWidget(MainLayout.HauptSeite);
 
-    // Demo database and help: their units.
+    // A program not yet installed shows the demo database, written afresh into the temporary
+    // folder at every start.
+    if (Optionen.InstallDir.isEmpty() && DemoDBEnabled) {
+        CreateDemoDB(TempDir);
+        RunGuarded([this] { OpenDatabaseFile(TempDir + QStringLiteral("KartovP.krt")); }, this);
+    }
+    // The help window (shown when not installed or asked for by "/h"): its unit.
 
     SizeTreePane();
     m_startupDone = true;

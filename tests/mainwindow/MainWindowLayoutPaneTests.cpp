@@ -1,6 +1,7 @@
 // The panes of the started window: their widgets, what the commands and header buttons show
 // and hide, the two-thirds preview, the settings written back and the tree-pane sizing.
 #include "MainWindowFixture.h"
+#include "mainwindow/ActionRegistry.h"
 #include "mainwindow/CategoryTree.h"
 #include "common/Settings.h"
 #include "mainwindow/PaneState.h"
@@ -156,6 +157,9 @@ TEST_F(PaneTest, MaximiseButtonsAndThePreviewCommand)
 TEST_F(PaneTest, ExplorerTreePanelGetsTheRoomTheCategoryTreeLeaves)
 {
     TMainForm& f = Start();
+    // The phrase pane starts hidden; shown, its memo and header take their room too.
+    ASSERT_TRUE(f.Actions().Execute(QStringLiteral("SBEinAusBlendenAction")));
+    kvtest::Settle();
     const TMainLayout& L = f.MainLayout;
     auto expected = [&L](int treeHeight) {
         return L.BaumPanel->height() - treeHeight - L.KategorienHeaderPanel->height() - 10 -

@@ -1,0 +1,15 @@
+#pragma once
+// The demo song: an ID3v2.3 tag followed by a few seconds of silent MPEG-1 Layer III frames.
+
+#include <QByteArray>
+#include <QString>
+
+struct TDemoSongTag {
+    QString Title;  // TIT2
+    QString Artist; // TPE1
+    QString Album;  // TALB
+    QString Year;   // TYER, four digits
+};
+
+// The bytes of the whole MP3 file; frames is the number of audio frames (1152 samples each).
+QByteArray MakeDemoSong(const TDemoSongTag& tag, int frames);

@@ -1,0 +1,35 @@
+#pragma once
+// What a search needs of the result list, and the small rules between a search's end and what
+// the window shows: the extension filter's test and the caption of the result header.
+
+#include "common/Typen.h"
+
+#include <QString>
+#include <QStringList>
+
+// The result list as the search sees it. The window's result list implements it.
+class IResultSink {
+public:
+    virtual ~IResultSink() = default;
+    // One row per document, in the given order; the rows before are dropped.
+    virtual void SetDocuments(const TFileInfos& documents) = 0;
+    virtual void Clear() = 0;
+    // Every row's record, hidden rows included, in list order.
+    virtual TFileInfos Documents() const = 0;
+    // Shows exactly the rows whose file extension is in exts (see MatchesExtensionFilter).
+    virtual void ApplyExtensionFilter(const QStringList& exts) = 0;
+    // Shows every row.
+    virtual void ClearFilter() = 0;
+    // The number of visible rows in the list's status line.
+    virtual void ShowResultCount() = 0;
+};
+
+// The extension of a path: the text after the last dot of its file name; empty without one.
+QString FileExtensionOf(const QString& fullPath);
+// True when the path's extension is one of exts, letter case ignored; a file without extension
+// never matches.
+bool MatchesExtensionFilter(const QString& fullPath, const QStringList& exts);
+
+// The result header after a search: "caption [title]", or for a cancelled search
+// "caption [the cancel message]".
+QString ResultHeaderText(const QString& resultCaption, const QString& title, bool cancelled);
