@@ -51,6 +51,7 @@ TCategoryTree::TCategoryTree(ICategoryStore& store, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
     setSortingEnabled(false); // the core keeps the order
+    SetUpDragAndDrop();
 
     m_popupMenu = new QMenu(this);
     m_popupMenu->setObjectName(QStringLiteral("BaumPopupMenu"));

@@ -6,6 +6,7 @@
 
 #include "mainwindow/CategoryTreeCore.h"
 #include "mainwindow/CategoryTreeModel.h"
+#include "mainwindow/DropDecisions.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 
 class ICategoryStore;
 class QMenu;
+class QMimeData;
 
 class TCategoryTree : public QTreeView {
     Q_OBJECT
@@ -73,6 +75,22 @@ public:
     // An edited caption arrives here.
     void Baum1NewText(TCategoryNode* node, const QString& newText);
 
+    // ---- Drag and drop (CategoryTreeDrag.cpp): the window decides, the tree carries out.
+    // Unset hooks take nothing and start nothing.
+    // May a category drag start at node?
+    std::function<bool(TCategoryNode* node)> DragAllowed;
+    // Does the tree want this drag at all (asked when it enters)?
+    std::function<bool(const QMimeData* mime)> DragWanted;
+    // Does the tree take the drag at this point? node is the node under it, or null.
+    std::function<bool(const QMimeData* mime, TCategoryNode* node, TDropPosition position)> DragAccepted;
+    // The drop on node (asked again through DragAccepted first).
+    std::function<void(const QMimeData* mime, TCategoryNode* node, Qt::KeyboardModifiers keys,
+                       Qt::MouseButtons buttons)>
+        Dropped;
+    // The node under a viewport point and where on its row the point lies.
+    TDropPosition DropPositionAt(const QPoint& pos, TCategoryNode** node) const;
+    // ---- end of drag and drop
+
 signals:
     // Enter, or a double click on a selected node: the quick search of the focused category.
     void quickSearchRequested();
@@ -84,6 +102,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 public:
     void keyboardSearch(const QString& search) override;
@@ -93,6 +116,9 @@ private:
     void Baum1Expanded(const QModelIndex& index);
     void UncheckDescendantsUnlessPending(TCategoryNode* node);
     void ShowNode(TCategoryNode* node);
+    void SetUpDragAndDrop();
+    // Accepts a drag the tree takes with the action it reports to the source.
+    static void AcceptDrag(QDropEvent* event);
 
     std::unique_ptr<TCategoryTreeCore> m_core;
     TCategoryTreeModel* m_model = nullptr;

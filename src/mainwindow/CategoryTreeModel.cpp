@@ -182,6 +182,9 @@ Qt::ItemFlags TCategoryTreeModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (node->Entry.Kind == 2) {
         f |= Qt::ItemIsUserCheckable;
+        // Only categories can be dragged; the tree decides the rest when a drag starts.
+        if (node->Entry.DateCode.isEmpty())
+            f |= Qt::ItemIsDragEnabled;
         if (m_renameRequested)
             f |= Qt::ItemIsEditable;
     }

@@ -12,15 +12,18 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class DropSource;
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class IResultSink;
 class QToolButton;
 class TResultList;
@@ -29,7 +32,11 @@ class TFilterForm;
 class TCategoryTree;
 class TManagerCategoryStore;
 struct TActionInputs;
+struct TCategoryNode;
+struct TFileInfo;
 struct TServerInfo;
+enum class TDragSource;
+enum class TDropPosition;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -115,6 +122,32 @@ public:
     TFileInfos SelectedDocuments(const QObject* control, bool SelectedOnly, uint8_t Kind) const;
     void SelectAllActionExecute();
     // ---- end of result list ----
+    // ---- Assigning by drag and drop and paste (MainWindowDrop.cpp) ----
+    // The keys and buttons held at a drop.
+    struct TDropKeys {
+        bool Shift = false;
+        bool Ctrl = false;
+        bool RightButton = false;
+    };
+    // The drop: source External for other programs, the clipboard and the open dialog;
+    // files only from the open dialog (null otherwise).
+    void DoDrop(TDragSource source, const DropSource* dataObject, const TDropKeys& keys, TCategoryNode* target,
+                const QList<TFileInfo>* files);
+    // May these documents go into this database? Asks question when they lie on a drive that
+    // may go away; the answer is asked once for all of them.
+    bool CheckDocumentLocation(const TServerInfo& serverInfo, const QList<TFileInfo>& files, const QString& question);
+    void PasteActionExecute();
+    void DateienZuordnenActionExecute();
+
+    // What the drop asks and tells; tests replace them. WieZuordnenDialog answers the
+    // choice 1, 2 or 3, or 0 when it was cancelled. ZuordnenDialog answers the chosen paths
+    // (empty when cancelled); dir is the folder it starts in.
+    std::function<int(const QString& dbName, const QString& categoryName)> WieZuordnenDialog;
+    std::function<QStringList(const QString& title, const QString& dir)> ZuordnenDialog;
+    std::function<void(const QString& text)> DropMessage;
+    std::function<void(const QString& caption, const QString& text)> DropError;
+    std::function<bool(const QString& caption, const QString& text)> DropConfirm;
+    // ---- end of assigning by drag and drop and paste ----
 
     // ---- Search and filters (MainWindowSearch.cpp) ----
     // The result list the searches fill and the filter narrows; none until one is given.
@@ -166,6 +199,14 @@ private:
     void CreateResultActions(QMenu* editMenu);
     std::unique_ptr<TManagerCategoryStore> m_treeStore;
     std::unique_ptr<TActionRegistry> m_actions;
+
+    // Assigning by drag and drop and paste.
+    void CreateDropHandling();
+    void CreateDropActions(QMenu* categories, QMenu* edit);
+    TDragSource DragSourceOf(const QMimeData* mime) const;
+    bool TreeDragAccepted(const QMimeData* mime, TCategoryNode* node, TDropPosition position);
+    void CategoryDrop(TCategoryNode* target, const TDropKeys& keys);
+    QString m_zuordnenDir; // where the open dialog starts next time
 
     QMenu* m_languageMenu = nullptr;
     bool m_startupDone = false;

@@ -89,9 +89,11 @@ void TMainForm::CreateActions()
     for (const char* name : kTreePopupActions)
         Baum1->BaumPopupMenu()->addAction(m_actions->Action(QString::fromLatin1(name)));
 
-    // Result list: the edit menu with its commands.
+    // The edit menu: paste, and the result list's commands.
     QMenu* edit = menuBar()->addMenu(QStringLiteral("Bearbeiten"));
     edit->setObjectName(QStringLiteral("BearbeitenItem"));
+    connect(edit, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { m_actions->UpdateAll(); }, this); });
+    CreateDropActions(categories, edit);
     CreateResultActions(edit);
 
     // The pane commands run their own handlers (they are connected by the layout).

@@ -1,0 +1,209 @@
+// Dropping 10 000 new files onto a category of the offscreen main window, through the whole
+// drop path (drag events, file records, the location check, the manager's assignment), beside
+// the store's own assignment loop for the same records on a database of its own. Prints the ratio.
+#include "common/DatabasePassword.h"
+#include "common/EnvironmentProbes.h"
+#include "common/ProgramUnits.h"
+#include "common/Settings.h"
+#include "common/StartupGlobals.h"
+#include "database/DBManager.h"
+#include "database/KRTDM_ACCESS.h"
+#include "database/KRTDM_Schema.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/CategoryTreeCore.h"
+#include "mainwindow/DropDecisions.h"
+#include "mainwindow/MainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+QTemporaryDir& Scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// n empty files in a folder of their own, made once per n and round.
+QStringList MakeFiles(int n, const QString& round)
+{
+    const QString folder = Scratch().path() + QStringLiteral("/files-%1-%2/").arg(round).arg(n);
+    QDir().mkpath(folder);
+    QStringList list;
+    list.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QString path = folder + QStringLiteral("f%1.txt").arg(i, 6, 10, QLatin1Char('0'));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        list << path;
+    }
+    return list;
+}
+
+// A new database with one category "Ziel" at path; answers its file name.
+QString NewDatabase(const QString& file)
+{
+    QFile::remove(file);
+    TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(file, QStringLiteral("bench"), Scratch().path(), false,
+                                                     DatabasePassword());
+    TServerInfo info;
+    info.DBFile = file;
+    info.ServerID = 1;
+    TKRTDaten_Access module(info, DatabasePassword());
+    module.AddEntry(0, QStringLiteral("Ziel"), QString());
+    return file;
+}
+
+std::map<std::string, double> g_seconds;
+
+template <class F>
+double Seconds(F&& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TCategoryNode* Category(TCategoryTree& tree, const QString& description)
+{
+    TCategoryNode* found = nullptr;
+    tree.Core().ForEach([&](TCategoryNode* n) {
+        if (n->Entry.Kind == 2 && n->Entry.Description == description)
+            found = n;
+        return !found;
+    });
+    return found;
+}
+
+// The whole path: a started window over the database, and the drag events of the files.
+void BM_DropOnCategory(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    int round = 0;
+    for (auto _ : state) {
+        // The standard database: only that kind (and network ones) are written to.
+        ++round;
+        const QString db = NewDatabase(Optionen.InstallDir + QStringLiteral("Kartov.krt"));
+        WriteServers({db});
+        TMainForm form;
+        form.show();
+        QElapsedTimer t;
+        t.start();
+        while (!form.StartupDone() && t.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QStringList errors;
+        form.DropMessage = [&](const QString& text) { errors << text; };
+        form.DropError = [&](const QString&, const QString& text) { errors << text; };
+        form.DropConfirm = [](const QString&, const QString&) { return true; };
+        TCategoryTree& tree = *form.Baum1;
+        TCategoryNode* target = Category(tree, QStringLiteral("Ziel"));
+        if (!target) {
+            state.SkipWithError("no target category");
+            return;
+        }
+        const QModelIndex index = tree.IndexOf(target);
+        tree.scrollTo(index);
+        const QPoint pos = tree.visualRect(index).center();
+
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& p : MakeFiles(n, QStringLiteral("drop%1").arg(round)))
+            urls << QUrl::fromLocalFile(p);
+        mime.setUrls(urls);
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        bool accepted = false;
+        const double seconds = Seconds([&] {
+            QDragEnterEvent enter(pos, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(tree.viewport(), &enter);
+            QDragMoveEvent move(pos, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(tree.viewport(), &move);
+            QDropEvent drop(QPointF(pos), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(tree.viewport(), &drop);
+            accepted = drop.isAccepted();
+        });
+        if (!accepted || !errors.isEmpty()) {
+            std::fprintf(stderr, "accepted %d, %s\n", accepted, qPrintable(errors.join(u'\n')));
+            state.SkipWithError("the drop was not taken");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        g_seconds["drop"] = seconds;
+        form.close();
+        DatabaseManager.CloseAll();
+    }
+}
+
+// The store's assignment loop for the same records and the same category.
+void BM_StoreAssign(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    int round = 0;
+    for (auto _ : state) {
+        TServerInfo info;
+        info.DBFile = NewDatabase(Scratch().path() + QStringLiteral("/store%1.krt").arg(++round));
+        info.ServerID = 1;
+        TKRTDaten_Access module(info, DatabasePassword());
+        TEntryInfos targets;
+        for (const TEntryInfo& e : module.GetAllEntries())
+            if (e.Description == QLatin1String("Ziel"))
+                targets << e;
+        TFileInfos files;
+        for (const QString& p : MakeFiles(n, QStringLiteral("store%1").arg(round)))
+            files << DroppedFileRecord(p);
+        const bool never = false;
+        TFlagProgress progress(never);
+        const double seconds = Seconds([&] { module.AssignFilesToEntries(files, targets, progress); });
+        state.SetIterationTime(seconds);
+        g_seconds["store"] = seconds;
+    }
+}
+
+BENCHMARK(BM_DropOnCategory)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreAssign)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A private home, so the window's settings and databases stay in the scratch folder.
+    const QString home = Scratch().path() + QStringLiteral("/home");
+    QDir().mkpath(home);
+    qputenv("HOME", home.toUtf8());
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString dir = home + u'/' + QString::fromLatin1(var);
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(var, dir.toUtf8());
+    }
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ProgramUnits units;
+    SetEngineProbe([] { return true; });
+    Optionen.InstallDir = home + QStringLiteral("/Programm/");
+    QDir().mkpath(Optionen.InstallDir);
+    DAOStatus = 2;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_seconds.count("drop") && g_seconds.count("store"))
+        std::printf("\n%-28s %10.1f ms\n%-28s %10.1f ms\n%-28s %10.2f\n", "drop path (10k files)",
+                    g_seconds["drop"] * 1000, "store assign loop", g_seconds["store"] * 1000, "ratio",
+                    g_seconds["drop"] / g_seconds["store"]);
+    return 0;
+}
