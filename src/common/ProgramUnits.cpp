@@ -58,6 +58,7 @@ ProgramUnits::ProgramUnits()
     DesktopDir = env.desktopDir();
     ReadSettings();
     ReadFilters();
+    UnopenedServers.clear(); // filled by the start-up that opens the listed databases
     if (RunningFromCD)
         CDMode = true;
 }
