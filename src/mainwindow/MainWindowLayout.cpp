@@ -158,6 +158,9 @@ void BuildRightPane(QWidget* parent, TMainLayout& L)
     L.WinExpStatusbar = MakePaneStatusBar("WinExpStatusbar", L.WinExplorerPanel);
     explorer->addWidget(L.WinExpStatusbar);
     stack->addWidget(L.WinExplorerPanel, 0, 0);
+    // The two panes lie on top of each other; the one in front must cover the other wholly.
+    for (QWidget* pane : {L.ErgebnisPanel, L.WinExplorerPanel})
+        pane->setAutoFillBackground(true);
     L.ErgebnisPanel->raise();
 
     L.VorschauPanel = Named(new QWidget(L.VorschauSplitter), "VorschauPanel");
