@@ -79,9 +79,10 @@ TKRTDaten_Access::TKRTDaten_Access(const TServerInfo& info, const QString& passw
     ServerInfo = info;
     ServerInfo.ReadOnly = m_openOptions.readOnly || m_openOptions.immutable;
     ServerInfo.DBDir = FolderOf(ServerInfo.DBFile);
-    if (openAs.upgrade)
-        UpgradeDatabase(ServerInfo.DBFile, m_password);
     OpenTables();
+    // Brought to the current schema on the module's own connection, in one transaction.
+    if (openAs.upgrade)
+        UpgradeDatabase(*m_db, ServerInfo.DBFile);
 }
 
 TKRTDaten_Access::~TKRTDaten_Access()

@@ -201,8 +201,13 @@ void TKRTDaten_AccessSchema::CreateDatabase(const QString& FileName, const QStri
 bool TKRTDaten_AccessSchema::UpgradeDatabase(const QString& FileName, const QString& password)
 {
     kv::db::Connection c(FileName, password);
-    kv::db::Transaction t(c);
-    Upgrade(c, FileName);
+    return UpgradeDatabase(c, FileName);
+}
+
+bool TKRTDaten_AccessSchema::UpgradeDatabase(kv::db::Connection& connection, const QString& FileName)
+{
+    kv::db::Transaction t(connection);
+    Upgrade(connection, FileName);
     t.commit();
     return true;
 }

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+namespace kv::db {
+class Connection;
+}
+
 // The schema version this program writes and understands.
 inline constexpr int32_t CurrentDBVersion = 1;
 
@@ -30,6 +34,8 @@ public:
     // Brings an existing file to CurrentDBVersion in one transaction and answers true; a file
     // of a newer version raises EFehler with Message38, and a failed upgrade changes nothing.
     static bool UpgradeDatabase(const QString& FileName, const QString& password);
+    // The same on a connection that is open read-write already (it saves a second key derivation).
+    static bool UpgradeDatabase(kv::db::Connection& connection, const QString& FileName);
     // CreateDatabase and UpgradeDatabase together: the new file appears complete at version 1.
     static void CreateAndUpgradeDatabase(const QString& FileName, const QString& DBDesc,
                                          const QString& DefaultDataDir, bool ReadOnly, const QString& password);
