@@ -138,9 +138,15 @@ QString Statement::columnName(int column) const
 
 int Statement::columnIndex(const QString& name) const
 {
-    const int count = columnCount();
-    for (int i = 0; i < count; ++i) {
-        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+    // The names are read once per statement; rows look their columns up again and again.
+    if (m_columnNames.isEmpty()) {
+        const int count = columnCount();
+        m_columnNames.reserve(count);
+        for (int i = 0; i < count; ++i)
+            m_columnNames.append(columnName(i));
+    }
+    for (int i = 0; i < m_columnNames.size(); ++i) {
+        if (m_columnNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     throw SqliteError(SQLITE_RANGE, QStringLiteral("No column %1 in \"%2\"").arg(name, Shortened(m_sql)));

@@ -4,6 +4,7 @@
 // no statement keeps a read lock on a shared file between two calls.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -69,6 +70,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     QString m_sql;
     bool m_hasRow = false;
+    mutable QStringList m_columnNames; // filled by the first look-up by name
 };
 
 } // namespace kv::db
