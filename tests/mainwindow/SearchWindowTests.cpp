@@ -1,8 +1,9 @@
-// Searches through the window over real database files with real documents: marked categories
-// in both modes, with and without sub-categories, phrases, documents without category, missing
-// documents, the quick search from the tree, the result filter and a cancelled search.
+// Searches through the window over real database files with real documents, from the tree's
+// marks through the request and the database manager into the window's result list and its
+// filter: marked categories in both modes, with and without sub-categories, phrases, documents
+// without category, missing documents, the quick search from the tree, the result filter and a
+// cancelled search.
 #include "CategoryTreeFakeStore.h" // readable QStrings in failures
-#include "SearchFakeResultSink.h"
 #include "TestEnvironment.h"
 
 #include "common/DatabasePassword.h"
@@ -21,12 +22,16 @@
 #include "mainwindow/CategoryTree.h"
 #include "mainwindow/CategoryTreeCore.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultList.h"
 
 #include <QAction>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -36,6 +41,7 @@
 #include <ostream>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,7 +80,9 @@ protected:
         form = std::make_unique<TMainForm>();
         form->show();
         ASSERT_TRUE(WaitForStartup());
-        form->SetResultSink(&sink);
+        list = form->FileList1;
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(form->ResultSink(), list); // the searches fill the window's own list
         ASSERT_EQ(DatabaseManager.Count(), 2);
         archive = FindRoot("Archiv");
         office = FindRoot("Büro");
@@ -181,6 +189,44 @@ protected:
     bool Run(const char* action) { return form->Actions().Execute(QLatin1String(action)); }
     QAction* Action(const char* name) { return form->Actions().Action(QLatin1String(name)); }
     QString Header() const { return form->MainLayout.ErgebnisHeaderPanel->text(); }
+    // The file names of the rows the list shows, sorted. The view hides exactly the rows the
+    // model marks hidden, and the actions take exactly those.
+    QStringList VisibleNames() const
+    {
+        const TResultListModel& model = list->Model();
+        QStringList shown;
+        for (int r = 0; r < model.Count(); ++r) {
+            EXPECT_EQ(list->isRowHidden(r, QModelIndex()), model.IsRowHidden(r)) << "row " << r;
+            if (!model.IsRowHidden(r))
+                shown << QFileInfo(model.Record(r).FullPath).fileName();
+        }
+        QStringList taken;
+        for (const TFileInfo& d : list->SelectedDocuments(false, 0))
+            taken << QFileInfo(d.FullPath).fileName();
+        EXPECT_EQ(taken, shown); // in list order
+        shown.sort();
+        return shown;
+    }
+    // The file names of the rows drawn red, sorted.
+    QStringList RedNames() const
+    {
+        const TResultListModel& model = list->Model();
+        QStringList red;
+        for (int r = 0; r < model.Count(); ++r) {
+            const QVariant color = model.data(model.index(r, model.MainColumn()), Qt::ForegroundRole);
+            if (color.isValid() && color.value<QColor>() == QColor(Qt::red))
+                red << QFileInfo(model.Record(r).FullPath).fileName();
+        }
+        red.sort();
+        return red;
+    }
+    // The count in the list's status line, and that it is the model's count of shown rows.
+    int ShownCount() const
+    {
+        EXPECT_EQ(form->FileStatusPanel0->text(), list->ResultCountText());
+        return list->Model().VisibleCount();
+    }
+    int RowCount() const { return int(list->Documents().size()); }
     void ShowPhrases(const QString& text)
     {
         if (form->MainLayout.SuchBegriffeMemo->isHidden()) {
@@ -192,7 +238,7 @@ protected:
     std::unique_ptr<kvtest::ScopedHome> home;
     std::unique_ptr<ProgramUnits> units;
     std::unique_ptr<TMainForm> form;
-    FakeResultSink sink;
+    TResultList* list = nullptr;
     QString docs, archiveFile, officeFile, missing;
     int32_t fotos = 0, urlaub = 0, strand = 0, musik = 0, rechnungen = 0;
     TCategoryNode* archive = nullptr;
@@ -227,8 +273,9 @@ TEST_F(SearchWindowTest, MarkedCategoriesInBothModesWithAndWithoutSubCategories)
         EXPECT_EQ(Action("KatUndOderAction")->property("imageIndex").toInt(), c.andMode ? 40 : 41);
         EXPECT_EQ(Action("TrichterAction")->property("imageIndex").toInt(), c.funnel ? 47 : 46);
         ASSERT_TRUE(Run("SuchenAction"));
-        EXPECT_EQ(sink.VisibleNames(), c.found);
-        EXPECT_EQ(sink.ShownCount, c.found.size());
+        EXPECT_EQ(VisibleNames(), c.found);
+        EXPECT_EQ(ShownCount(), c.found.size());
+        EXPECT_EQ(RedNames(), c.found.contains("weg.png") ? QStringList{"weg.png"} : QStringList{});
         EXPECT_EQ(Header(), QStringLiteral("Suchergebnis [%1]").arg(Message48));
         EXPECT_FALSE(form->StatusBusy);
         EXPECT_FALSE(form->LastSearchCancelled());
@@ -242,13 +289,13 @@ TEST_F(SearchWindowTest, AndSearchOverTwoDatabasesStopsBeforeSearching)
     SetErrorSink([&errors](QWidget*, const QString&, const QString& text) { errors << text; });
     Mark(archive, {fotos});
     ASSERT_TRUE(Run("SuchenAction"));
-    const QStringList before = sink.VisibleNames();
+    const QStringList before = VisibleNames();
     const QString header = Header();
     form->Baum1->Core().SetMarked(Node(office, rechnungen), true);
     Run("KatUndOderAction");
     EXPECT_FALSE(Run("SuchenAction"));
     EXPECT_EQ(errors, QStringList{Message182});
-    EXPECT_EQ(sink.VisibleNames(), before);
+    EXPECT_EQ(VisibleNames(), before);
     EXPECT_EQ(Header(), header);
 }
 
@@ -262,14 +309,14 @@ TEST_F(SearchWindowTest, PhrasesAloneAndWithCategories)
     form->Actions().UpdateAll();
     EXPECT_TRUE(Action("SuchenAction")->isEnabled());
     ASSERT_TRUE(Run("SuchenAction"));
-    EXPECT_EQ(sink.VisibleNames(), (QStringList{"rechnung.pdf", "strand.jpg"})); // every database
+    EXPECT_EQ(VisibleNames(), (QStringList{"rechnung.pdf", "strand.jpg"})); // every database
     EXPECT_EQ(Header(), QStringLiteral("Suchergebnis [%1]").arg(Message60));
 
     // A phrase that only this database's names hold, inside the marked branch.
     ShowPhrases("urlaub");
     Mark(archive, {fotos});
     ASSERT_TRUE(Run("SuchenAction"));
-    EXPECT_EQ(sink.VisibleNames(), QStringList{"urlaub.JPG"});
+    EXPECT_EQ(VisibleNames(), QStringList{"urlaub.JPG"});
     EXPECT_EQ(Header(), QStringLiteral("Suchergebnis [%1 %2 %3]").arg(Message48, Message59, Message60));
 
     // A hidden pane's phrases are ignored.
@@ -277,7 +324,7 @@ TEST_F(SearchWindowTest, PhrasesAloneAndWithCategories)
     EXPECT_FALSE(Action("SBEinAusBlendenAction")->isChecked());
     EXPECT_EQ(form->PhraseCount(), 0);
     ASSERT_TRUE(Run("SuchenAction"));
-    EXPECT_EQ(sink.VisibleNames().size(), 4);
+    EXPECT_EQ(VisibleNames().size(), 4);
 }
 
 TEST_F(SearchWindowTest, PhrasePaneOpensFromTheActionAndClosesFromItsButton)
@@ -299,14 +346,19 @@ TEST_F(SearchWindowTest, PhrasePaneOpensFromTheActionAndClosesFromItsButton)
 TEST_F(SearchWindowTest, DocumentsWithoutCategoryAndMissingDocuments)
 {
     ASSERT_TRUE(Run("SucheNZGAction"));
-    EXPECT_EQ(sink.VisibleNames(), QStringList{"notiz.txt"});
+    EXPECT_EQ(VisibleNames(), QStringList{"notiz.txt"});
     EXPECT_EQ(Header(), QStringLiteral("Suchergebnis []"));
 
     // The database of the focused node lists its missing documents.
     Focus(Node(archive, strand));
     ASSERT_TRUE(Run("BrokenLinksAction"));
-    ASSERT_EQ(sink.Rows.size(), 1);
-    EXPECT_EQ(sink.Rows[0].Info.FullPath, missing);
+    const TFileInfos rows = list->Documents();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].FullPath, missing);
+    // Drawn red in every column.
+    const TResultListModel& model = list->Model();
+    for (int col = 0; col < model.columnCount(); ++col)
+        EXPECT_EQ(model.data(model.index(0, col), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red)) << "column " << col;
     EXPECT_EQ(Header(), QStringLiteral("Suchergebnis [%1]").arg(Message163));
 }
 
@@ -314,13 +366,13 @@ TEST_F(SearchWindowTest, QuickSearchFromTheTree)
 {
     Focus(Node(archive, urlaub));
     emit form->Baum1->quickSearchRequested(); // Enter or a double click
-    EXPECT_EQ(sink.VisibleNames(), (QStringList{"konzert.mp3", "strand.jpg", "urlaub.JPG"}));
+    EXPECT_EQ(VisibleNames(), (QStringList{"konzert.mp3", "strand.jpg", "urlaub.JPG"}));
     EXPECT_EQ(Header(), QStringLiteral("Suchergebnis [Fotos\\Urlaub]"));
 
     // On a database root: every category of it, titled with its description.
     Focus(archive);
     emit form->Baum1->quickSearchRequested();
-    EXPECT_EQ(sink.VisibleNames(), (QStringList{"konzert.mp3", "strand.jpg", "urlaub.JPG", "weg.png"}));
+    EXPECT_EQ(VisibleNames(), (QStringList{"konzert.mp3", "strand.jpg", "urlaub.JPG", "weg.png"}));
     EXPECT_EQ(Header(), QStringLiteral("Suchergebnis [Archiv]"));
 }
 
@@ -328,7 +380,7 @@ TEST_F(SearchWindowTest, FilterNarrowsTheListUntilItIsRemoved)
 {
     Mark(archive, {fotos});
     ASSERT_TRUE(Run("SuchenAction"));
-    ASSERT_EQ(sink.VisibleNames().size(), 4);
+    ASSERT_EQ(VisibleNames().size(), 4);
 
     int answer = QDialog::Accepted;
     QString typed = "jpg";
@@ -338,15 +390,16 @@ TEST_F(SearchWindowTest, FilterNarrowsTheListUntilItIsRemoved)
     };
     ASSERT_TRUE(Run("FilterAction"));
     EXPECT_EQ(form->FilterExtensions, QStringList{"jpg"});
-    EXPECT_EQ(sink.VisibleNames(), (QStringList{"strand.jpg", "urlaub.JPG"}));
-    EXPECT_EQ(sink.ShownCount, 2);
+    EXPECT_EQ(VisibleNames(), (QStringList{"strand.jpg", "urlaub.JPG"}));
+    EXPECT_EQ(ShownCount(), 2);
+    EXPECT_EQ(RowCount(), 4); // hidden, not dropped
     EXPECT_FALSE(form->MainLayout.FilterPanel->isHidden());
     TFilterForm* dialog = form->FilterForm;
 
     // The filter holds for the next search, and the dialog is the same one.
     Mark(archive, {urlaub, musik});
     ASSERT_TRUE(Run("SuchenAction"));
-    EXPECT_EQ(sink.VisibleNames(), (QStringList{"strand.jpg", "urlaub.JPG"}));
+    EXPECT_EQ(VisibleNames(), (QStringList{"strand.jpg", "urlaub.JPG"}));
     answer = QDialog::Rejected; // cancel changes nothing
     typed = "mp3";
     ASSERT_TRUE(Run("FilterAction"));
@@ -355,17 +408,17 @@ TEST_F(SearchWindowTest, FilterNarrowsTheListUntilItIsRemoved)
 
     form->MainLayout.FilterPanel->findChild<QToolButton*>("FilterAufhebenButton")->click();
     EXPECT_FALSE(form->FilterExtensions.has_value());
-    EXPECT_EQ(sink.VisibleNames().size(), 3);
+    EXPECT_EQ(VisibleNames().size(), 3);
     EXPECT_TRUE(form->MainLayout.FilterPanel->isHidden());
 
     // "Filter aufheben" in the dialog removes it as well.
     answer = QDialog::Accepted;
     ASSERT_TRUE(Run("FilterAction"));
-    EXPECT_EQ(sink.VisibleNames(), QStringList{"konzert.mp3"});
+    EXPECT_EQ(VisibleNames(), QStringList{"konzert.mp3"});
     answer = TFilterForm::ResultNo;
     ASSERT_TRUE(Run("FilterAction"));
     EXPECT_FALSE(form->FilterExtensions.has_value());
-    EXPECT_EQ(sink.VisibleNames().size(), 3);
+    EXPECT_EQ(VisibleNames().size(), 3);
 }
 
 TEST_F(SearchWindowTest, CancelledSearchShowsTheCancelAndNoPartialList)
@@ -393,8 +446,12 @@ TEST_F(SearchWindowTest, CancelledSearchShowsTheCancelAndNoPartialList)
     // A complete search first fills the list.
     Mark(big, {viele});
     ASSERT_TRUE(Run("SuchenAction"));
-    ASSERT_EQ(sink.Rows.size(), 250);
+    ASSERT_EQ(RowCount(), 250);
 
+    // Every content the list takes during the cancelled run.
+    std::vector<int> contents;
+    QObject::connect(&list->Model(), &QAbstractItemModel::modelReset, list,
+                     [&] { contents.push_back(list->Model().Count()); });
     // The cancel command during the next run: it is open while the search runs.
     bool cancelEnabled = false;
     pumping->OnPump = [&] {
@@ -403,11 +460,14 @@ TEST_F(SearchWindowTest, CancelledSearchShowsTheCancelAndNoPartialList)
     };
     ASSERT_TRUE(Run("SuchenAction"));
     pumping->OnPump = {};
+    const std::vector<int> cancelledContents = contents;
     EXPECT_TRUE(cancelEnabled);
     EXPECT_TRUE(form->LastSearchCancelled());
-    EXPECT_TRUE(sink.Rows.isEmpty()); // neither the old list nor the part found so far
-    EXPECT_EQ(sink.Log.last(), QStringLiteral("Clear"));
-    EXPECT_EQ(sink.ShownCount, 0);
+    // Neither the old list nor the part found so far, at no moment of the run.
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_FALSE(cancelledContents.empty());
+    EXPECT_EQ(cancelledContents, std::vector<int>(cancelledContents.size(), 0));
+    EXPECT_EQ(ShownCount(), 0);
     EXPECT_EQ(Header(), QStringLiteral("Suchergebnis [%1]").arg(Message15));
     EXPECT_FALSE(Action("SucheAbbrechenAction")->isEnabled());
     EXPECT_FALSE(form->StatusBusy);
@@ -416,7 +476,8 @@ TEST_F(SearchWindowTest, CancelledSearchShowsTheCancelAndNoPartialList)
     // The next search is complete again.
     ASSERT_TRUE(Run("SuchenAction"));
     EXPECT_FALSE(form->LastSearchCancelled());
-    EXPECT_EQ(sink.Rows.size(), 250);
+    EXPECT_EQ(RowCount(), 250);
+    EXPECT_EQ(ShownCount(), 250);
 }
 
 } // namespace
