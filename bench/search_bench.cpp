@@ -1,0 +1,373 @@
+// Speed of a search through the offscreen main window into its result list, beside the same
+// statement on a bare SQLite connection in the same process. The database holds 100,000 real
+// (empty) documents in 2,000 categories (8 branches of 249 sub-categories, 3 categories per
+// document). Three searches: the AND of two marked branches with their sub-categories, one
+// phrase, and three phrases. Each runs with sizes and dates read from the files (the default)
+// and without. Between the two, the database manager's search alone into a plain list. The run
+// ends with a table of the times and their ratios.
+#include "common/DatabasePassword.h"
+#include "common/EnvironmentProbes.h"
+#include "common/ProgramUnits.h"
+#include "common/Settings.h"
+#include "database/DBManager.h"
+#include "database/KRTDM_Schema.h"
+#include "database/SearchTranslation.h"
+#include "database/engine/Connection.h"
+#include "database/engine/Statement.h"
+#include "mainwindow/ActionRegistry.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/CategoryTreeCore.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kDocuments = 100000;
+constexpr int kFolders = 500;
+constexpr int kBranches = 8;
+constexpr int kSubCategories = 249; // 8 * (1 + 249) = 2000 categories
+constexpr int kCategoriesPerDocument = 3;
+
+const char* const kWords[] = {"invoice", "letter", "holiday", "tax", "contract", "report", "photo",
+                              "music", "insurance", "garden", "car", "school", "bank", "health",
+                              "travel", "recipe", "manual", "receipt", "offer", "minutes"};
+constexpr int kWordCount = sizeof(kWords) / sizeof(kWords[0]);
+
+QTemporaryDir& Scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The standard database with its documents, folders, categories and phrases, written with
+// bare statements in one transaction; the documents exist as empty files.
+void BuildDatabase(const QString& file)
+{
+    const QString root = Scratch().path() + QStringLiteral("/docs/");
+    TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(file, QStringLiteral("Bench"), root, false, DatabasePassword());
+    kv::db::Connection c(file, DatabasePassword());
+    kv::db::Transaction t(c);
+    QRandomGenerator rnd(42);
+    auto word = [&] { return QString::fromLatin1(kWords[rnd.bounded(kWordCount)]); };
+
+    QStringList folders;
+    {
+        kv::db::Statement dir(c, "INSERT INTO Dir (Dir_Name) VALUES (?)");
+        for (int i = 0; i < kFolders; ++i) {
+            folders << root + QStringLiteral("%1/%2/").arg(word()).arg(i);
+            QDir().mkpath(folders.back());
+            dir.bindText(1, folders.back());
+            dir.execute();
+        }
+    }
+    QList<int64_t> categories;
+    {
+        kv::db::Statement top(c, "INSERT INTO Entries (Ent_Description) VALUES (?)");
+        kv::db::Statement sub(c, "INSERT INTO Entries (Ent_Description, Ent_ParentID) VALUES (?, ?)");
+        for (int b = 0; b < kBranches; ++b) {
+            top.bindText(1, QStringLiteral("Zweig%1").arg(b));
+            top.execute();
+            const int64_t parent = c.lastInsertRowId();
+            categories << parent;
+            for (int s = 0; s < kSubCategories; ++s) {
+                sub.bindText(1, QStringLiteral("Zweig%1-%2").arg(b).arg(s));
+                sub.bindInt64(2, parent);
+                sub.execute();
+                categories << c.lastInsertRowId();
+            }
+        }
+    }
+    {
+        kv::db::Statement phrase(c, "INSERT INTO SearchPhrase (SP_SearchPhrase) VALUES (?)");
+        for (int i = 0; i < kWordCount; ++i) {
+            phrase.bindText(1, QString::fromLatin1(kWords[i]) + " 20" + QString::number(10 + i));
+            phrase.execute();
+        }
+    }
+    kv::db::Statement doc(c, "INSERT INTO File (File_Name, File_Dir_ID, File_Description) VALUES (?, ?, ?)");
+    kv::db::Statement assign(c, "INSERT OR IGNORE INTO Ent_File_Cross (EFC_File_ID, EFC_Ent_ID) VALUES (?, ?)");
+    kv::db::Statement link(c, "INSERT OR IGNORE INTO SP_File_Cross (SFC_File_ID, SFC_SP_ID) VALUES (?, ?)");
+    for (int i = 1; i <= kDocuments; ++i) {
+        const int folder = rnd.bounded(kFolders);
+        const QString name = QStringLiteral("%1_%2_%3.pdf").arg(word(), word()).arg(i);
+        QFile f(folders[folder] + name);
+        f.open(QIODevice::WriteOnly);
+        doc.bindText(1, name);
+        doc.bindInt(2, 1 + folder);
+        doc.bindText(3, QStringLiteral("%1 %2 of the %3").arg(word(), word(), word()));
+        doc.execute();
+        for (int k = 0; k < kCategoriesPerDocument; ++k) {
+            assign.bindInt(1, i);
+            assign.bindInt64(2, categories[rnd.bounded(int(categories.size()))]);
+            assign.execute();
+        }
+        if (i % 7 == 0) {
+            link.bindInt(1, i);
+            link.bindInt(2, 1 + rnd.bounded(kWordCount));
+            link.execute();
+        }
+    }
+    t.commit();
+}
+
+// The started window over the database, made once; it goes before the application does.
+std::unique_ptr<TMainForm> g_form;
+
+TMainForm& Window()
+{
+    std::unique_ptr<TMainForm>& form = g_form;
+    if (!form) {
+        const QString db = Optionen.InstallDir + QStringLiteral("Kartov.krt");
+        BuildDatabase(db);
+        WriteServers({db});
+        form = std::make_unique<TMainForm>();
+        form->resize(1200, 800);
+        form->show();
+        QElapsedTimer t;
+        t.start();
+        while (!form->StartupDone() && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return *form;
+}
+
+TCategoryNode* Category(TMainForm& form, const QString& description)
+{
+    TCategoryNode* found = nullptr;
+    form.Baum1->Core().ForEach([&](TCategoryNode* n) {
+        if (n->Entry.Kind == 2 && n->Entry.Description == description)
+            found = n;
+        return !found;
+    });
+    return found;
+}
+
+enum TCase { kAndOfTwoGroups, kOnePhrase, kThreePhrases };
+const char* const kCaseNames[] = {"AND of two groups", "1 phrase", "3 phrases"};
+
+// Puts the window into the case's state (marks, switches, phrases) and answers its request.
+TDBSuchAuftrag Prepare(TMainForm& form, TCase what)
+{
+    TCategoryTreeCore& core = form.Baum1->Core();
+    core.ClearMarks();
+    auto setChecked = [&](const char* action, bool on) {
+        if (form.Actions().Action(QLatin1String(action))->isChecked() != on)
+            form.Actions().Execute(QLatin1String(action));
+    };
+    QPlainTextEdit* memo = form.MainLayout.SuchBegriffeMemo;
+    setChecked("TrichterAction", true);
+    if (what == kAndOfTwoGroups) {
+        core.SetMarked(Category(form, QStringLiteral("Zweig1")), true);
+        core.SetMarked(Category(form, QStringLiteral("Zweig5")), true);
+        setChecked("KatUndOderAction", true);
+        setChecked("SBEinAusBlendenAction", false);
+        memo->clear();
+    } else {
+        setChecked("KatUndOderAction", false);
+        setChecked("SBEinAusBlendenAction", true);
+        memo->setPlainText(what == kOnePhrase ? QStringLiteral("holiday") : QStringLiteral("holiday\nreceipt\ngarden"));
+    }
+    return form.BuildSearchRequest(0);
+}
+
+int32_t ServerIDOf(TMainForm& form) { return form.Baum1->Core().Root(0)->Entry.EntID; }
+
+// Seconds per run, by "case/size" and "window" or "bare".
+std::map<std::string, double> g_seconds;
+std::map<std::string, int> g_rows;
+
+std::string Key(int what, bool withSize)
+{
+    return std::string(kCaseNames[what]) + (withSize ? " / with size" : " / without size");
+}
+
+// RunSearch into the window's list: the search, the manager, the list model's rows, the
+// sort by description, the filter and the count. The view's next paint is counted apart.
+void BM_WindowSearch(benchmark::State& state)
+{
+    const auto what = static_cast<TCase>(state.range(0));
+    const bool withSize = state.range(1) != 0;
+    Optionen.MitGroesseUndZeit = withSize;
+    TMainForm& form = Window();
+    if (!form.StartupDone() || !Category(form, QStringLiteral("Zweig1"))) {
+        state.SkipWithError("the window did not start over the database");
+        return;
+    }
+    const TDBSuchAuftrag request = Prepare(form, what);
+    double total = 0, paint = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        form.RunSearch(request);
+        const auto searched = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents();
+        const auto painted = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(searched - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        paint += std::chrono::duration<double>(painted - searched).count();
+    }
+    const int rows = form.FileList1->Model().Count();
+    state.counters["rows"] = rows;
+    state.counters["paint_ms"] = paint * 1e3 / double(state.iterations());
+    g_seconds[Key(what, withSize) + "/window"] = total / double(state.iterations());
+    g_rows[Key(what, withSize)] = rows;
+    Optionen.MitGroesseUndZeit = true;
+}
+
+// The database manager's search alone, into a plain list: the module's reading of the rows
+// (and with sizes, the file's size and date) without the window and its list.
+void BM_ManagerSearch(benchmark::State& state)
+{
+    const auto what = static_cast<TCase>(state.range(0));
+    const bool withSize = state.range(1) != 0;
+    Optionen.MitGroesseUndZeit = withSize;
+    TMainForm& form = Window();
+    const TDBSuchAuftrag request = Prepare(form, what);
+    double total = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        TFileInfos results;
+        rows = DatabaseManager.SearchAll(request, results);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["rows"] = rows;
+    g_seconds[Key(what, withSize) + "/manager"] = total / double(state.iterations());
+    Optionen.MitGroesseUndZeit = true;
+}
+
+// The same statement through the bare API on a connection of its own: prepare, bind, step
+// and read each row's columns.
+void BM_BareSearch(benchmark::State& state)
+{
+    const auto what = static_cast<TCase>(state.range(0));
+    TMainForm& form = Window();
+    const TSqlStatement statement = BuildSearchStatement(Prepare(form, what), ServerIDOf(form));
+    const QByteArray name = QFile::encodeName(Optionen.InstallDir + QStringLiteral("Kartov.krt"));
+    sqlite3* db = nullptr;
+    if (statement.IsEmpty() || sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        state.SkipWithError("no statement or no database");
+        return;
+    }
+    const QByteArray key = DatabasePassword().toUtf8();
+    sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
+    sqlite3_exec(db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);
+    const QByteArray sql = statement.Sql.toUtf8();
+    QList<QByteArray> values;
+    for (const QVariant& v : statement.Values)
+        values << v.toString().toUtf8();
+    int rows = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            break;
+        }
+        for (int i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(st, i + 1, values[i].constData(), static_cast<int>(values[i].size()), SQLITE_STATIC);
+        rows = 0;
+        const int columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int col = 0; col < columns; ++col)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, col));
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    sqlite3_close(db);
+    state.counters["rows"] = rows;
+    g_seconds[Key(what, true) + "/bare"] = g_seconds[Key(what, false) + "/bare"] = total / double(state.iterations());
+}
+
+void Cases(benchmark::internal::Benchmark* b, bool withSizeArg)
+{
+    for (int what : {kAndOfTwoGroups, kOnePhrase, kThreePhrases}) {
+        if (withSizeArg) {
+            b->Args({what, 1});
+            b->Args({what, 0});
+        } else {
+            b->Args({what});
+        }
+    }
+}
+
+BENCHMARK(BM_BareSearch)->Apply([](auto* b) { Cases(b, false); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManagerSearch)->Apply([](auto* b) { Cases(b, true); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSearch)->Apply([](auto* b) { Cases(b, true); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A private home, so the window's settings and databases stay in the scratch folder.
+    const QString home = Scratch().path() + QStringLiteral("/home");
+    QDir().mkpath(home);
+    qputenv("HOME", home.toUtf8());
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString dir = home + u'/' + QString::fromLatin1(var);
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(var, dir.toUtf8());
+    }
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int result = 0;
+    {
+        ProgramUnits units;
+        SetEngineProbe([] { return true; });
+        Optionen.InstallDir = home + QStringLiteral("/Programm/");
+        QDir().mkpath(Optionen.InstallDir);
+        DAOStatus = 2;
+
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+
+        // window/bare is the goal's ratio; window/manager is what the window and its list add.
+        std::printf("\n%-34s %7s %9s %11s %10s %12s %15s\n", "search over 100k documents", "rows", "bare ms",
+                    "manager ms", "window ms", "window/bare", "window/manager");
+        for (int what : {kAndOfTwoGroups, kOnePhrase, kThreePhrases}) {
+            for (bool withSize : {true, false}) {
+                const std::string key = Key(what, withSize);
+                if (!g_seconds.count(key + "/window") || !g_seconds.count(key + "/bare") ||
+                    !g_seconds.count(key + "/manager"))
+                    continue;
+                const double window = g_seconds[key + "/window"], bare = g_seconds[key + "/bare"],
+                             manager = g_seconds[key + "/manager"];
+                std::printf("%-34s %7d %9.1f %11.1f %10.1f %12.2f %15.2f\n", key.c_str(), g_rows[key], bare * 1e3,
+                            manager * 1e3, window * 1e3, bare > 0 ? window / bare : 0.0,
+                            manager > 0 ? window / manager : 0.0);
+            }
+        }
+        g_form.reset();
+        DatabaseManager.CloseAll();
+    }
+    return result;
+}
