@@ -1,5 +1,6 @@
 // A program not yet installed writes the demo folder into the temporary folder at every start
 // and shows the demo database; an installed one does neither.
+#include "MainWindowFixture.h"
 #include "TestEnvironment.h"
 #include "common/EnvironmentProbes.h"
 #include "common/ProgramUnits.h"
@@ -20,16 +21,6 @@
 #include <memory>
 
 namespace {
-
-bool StartAndWait(TMainForm& form)
-{
-    form.show();
-    QElapsedTimer t;
-    t.start();
-    while (!form.StartupDone() && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return form.StartupDone();
-}
 
 QStringList Captions(const TCategoryNode* node)
 {
@@ -73,7 +64,7 @@ TEST_F(DemoStartTest, FreshStartShowsTheDemoDatabaseFromTheTemporaryFolder)
 {
     ASSERT_EQ(DemoFilesIn(TempDir), 0);
     TMainForm form;
-    ASSERT_TRUE(StartAndWait(form));
+    ASSERT_TRUE(kvtest::ShowAndWaitForStartup(form));
 
     EXPECT_EQ(DemoFilesIn(TempDir), static_cast<int>(DemoFileNames.size()));
     ASSERT_EQ(DatabaseManager.Count(), 1);
@@ -96,7 +87,7 @@ TEST_F(DemoStartTest, SecondStartShowsTheDemoDatabaseOnceAlthoughItWasListedAtCl
 {
     {
         TMainForm form;
-        ASSERT_TRUE(StartAndWait(form));
+        ASSERT_TRUE(kvtest::ShowAndWaitForStartup(form));
         form.close();
     }
     DatabaseManager.CloseAll();
@@ -104,7 +95,7 @@ TEST_F(DemoStartTest, SecondStartShowsTheDemoDatabaseOnceAlthoughItWasListedAtCl
 
     // The listed database opens first, then the demo folder is written over it and opened again.
     TMainForm form;
-    ASSERT_TRUE(StartAndWait(form));
+    ASSERT_TRUE(kvtest::ShowAndWaitForStartup(form));
     EXPECT_EQ(DatabaseManager.Count(), 1);
     ASSERT_EQ(form.Baum1->Core().RootCount(), 1);
     EXPECT_EQ(Captions(form.Baum1->Core().Root(0)).size(), 4);
@@ -128,7 +119,7 @@ TEST_F(DemoStartTest, InstalledOrWithoutTheEngine)
         SetEngineProbe([engine] { return engine; });
         {
             TMainForm form;
-            ASSERT_TRUE(StartAndWait(form));
+            ASSERT_TRUE(kvtest::ShowAndWaitForStartup(form));
             EXPECT_EQ(DatabaseManager.Count(), 0);
             EXPECT_EQ(form.Baum1->Core().RootCount(), 0);
             form.close();

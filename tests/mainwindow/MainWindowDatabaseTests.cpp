@@ -1,5 +1,6 @@
 // The window opens the databases listed in the settings at start-up, shows them in the tree,
 // and lists them again when it closes.
+#include "MainWindowFixture.h"
 #include "TestEnvironment.h"
 #include "common/DatabasePassword.h"
 #include "common/EnvironmentProbes.h"
@@ -23,15 +24,6 @@
 #include <memory>
 
 namespace {
-
-bool WaitForStartup(const TMainForm& form)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!form.StartupDone() && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return form.StartupDone();
-}
 
 QStringList Captions(const TCategoryNode* node)
 {
@@ -90,7 +82,7 @@ TEST_F(MainWindowDatabaseTest, ListedDatabaseOpensIntoTheTreeAndIsListedAgainAtC
     {
         TMainForm form;
         form.show();
-        ASSERT_TRUE(WaitForStartup(form));
+        ASSERT_TRUE(kvtest::WaitForWindowStartup(form));
         ASSERT_EQ(DatabaseManager.Count(), 1);
         TCategoryTreeCore& core = form.Baum1->Core();
         ASSERT_EQ(core.RootCount(), 1);
@@ -121,7 +113,7 @@ TEST_F(MainWindowDatabaseTest, WithoutTheEngineNothingIsOpened)
     {
         TMainForm form;
         form.show();
-        ASSERT_TRUE(WaitForStartup(form));
+        ASSERT_TRUE(kvtest::WaitForWindowStartup(form));
         EXPECT_EQ(DatabaseManager.Count(), 0);
         EXPECT_EQ(form.Baum1->Core().RootCount(), 0);
         form.close();

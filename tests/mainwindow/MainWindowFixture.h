@@ -24,6 +24,13 @@ inline bool WaitForWindowStartup(const TMainForm& form)
     return form.StartupDone();
 }
 
+// Shows the window and waits for its start-up.
+inline bool ShowAndWaitForStartup(TMainForm& form)
+{
+    form.show();
+    return WaitForWindowStartup(form);
+}
+
 // Lets posted layout and resize events run.
 inline void Settle()
 {

@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "TestEnvironment.h"
 #include "common/IniFile.h"
 #include "common/LangScript.h"
@@ -20,16 +21,6 @@
 #include <memory>
 
 namespace {
-
-// Runs the event loop until the window's deferred start-up has finished.
-bool WaitForStartup(const TMainForm& form)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!form.StartupDone() && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return form.StartupDone();
-}
 
 QAction* Action(TMainForm& form, const char* name)
 {
@@ -81,7 +72,7 @@ TEST_F(MainWindowTest, StartsOffscreenAndClosingWritesTheSettingsFile)
     {
         TMainForm form;
         form.show();
-        ASSERT_TRUE(WaitForStartup(form));
+        ASSERT_TRUE(kvtest::WaitForWindowStartup(form));
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Kartovia   "));
         EXPECT_TRUE(form.menuBar()->isVisible());
         EXPECT_TRUE(form.close());
@@ -105,7 +96,7 @@ TEST_F(MainWindowTest, StartupTranslatesTheWindowIntoTheChosenLanguage)
         Optionen.Language = QString::fromLatin1(c.language);
         TMainForm form;
         form.show();
-        ASSERT_TRUE(WaitForStartup(form)) << c.language;
+        ASSERT_TRUE(kvtest::WaitForWindowStartup(form)) << c.language;
         EXPECT_EQ(LanguageMenuTitle(form), QString::fromUtf8(c.menu)) << c.language;
         EXPECT_EQ(Action(form, "DEUAction")->text(), QString::fromUtf8(c.germanAction)) << c.language;
     }
@@ -116,7 +107,7 @@ TEST_F(MainWindowTest, LanguageActionSwitchesTextsMessagesAndTellsEveryWindow)
     Optionen.Language = QStringLiteral("DEU");
     TMainForm form;
     form.show();
-    ASSERT_TRUE(WaitForStartup(form));
+    ASSERT_TRUE(kvtest::WaitForWindowStartup(form));
     LanguageListener listener;
     listener.show();
 
