@@ -229,6 +229,7 @@ private:
     bool m_andMode = false;  // KatUndOderAction: unchecked (OR) from the start
     bool m_funnel = true;    // TrichterAction: checked as designed
     bool m_searchCancelled = false;
+    bool m_searchRunning = false; // RunSearch is between its start and its end
     QToolButton* m_sbSchliessenButton = nullptr;
     QToolButton* m_filterAufhebenButton = nullptr;
 };

@@ -56,7 +56,9 @@ TActionInputs TMainForm::CollectActionInputs() const
     in.CountMarked = Baum1 ? Baum1->Core().CountMarked() : 0;
     in.Busy = StatusBusy;
     in.LockedTree = Optionen.ReadOnlyTree;
-    in.Searching = DatabaseManager.Searching();
+    // A search counts from the start of RunSearch, so an idle update in its first event
+    // round does not close the cancel command before the databases are asked.
+    in.Searching = DatabaseManager.Searching() || m_searchRunning;
     in.CDMode = CDMode;
     in.InstallDir = Optionen.InstallDir;
     in.PhraseCount = PhraseCount();

@@ -200,6 +200,11 @@ void TMainForm::RunSearch(const TDBSuchAuftrag& Request)
     ResultCaption = TranslatedResultCaption(QStringLiteral("Suchergebnis"));
     bool finished = false;
     m_searchCancelled = false;
+    struct TRunning {
+        bool& flag;
+        explicit TRunning(bool& f) : flag(f) { flag = true; }
+        ~TRunning() { flag = false; }
+    } running{m_searchRunning};
     {
         const TSearchStatusScope status(*this);
         for (const char* name : {"SuchenAction", "SchnellsucheAction", "SucheNZGAction"})
