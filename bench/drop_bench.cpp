@@ -1,6 +1,7 @@
 // Dropping 10 000 new files onto a category of the offscreen main window, through the whole
 // drop path (drag events, file records, the location check, the manager's assignment), beside
 // the store's own assignment loop for the same records on a database of its own. Prints the ratio.
+#include "BenchHome.h"
 #include "common/DatabasePassword.h"
 #include "common/EnvironmentProbes.h"
 #include "common/ProgramUnits.h"
@@ -31,12 +32,6 @@
 #include <string>
 
 namespace {
-
-QTemporaryDir& Scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 // n empty files in a folder of their own, made once per n and round.
 QStringList MakeFiles(int n, const QString& round)
@@ -179,18 +174,7 @@ BENCHMARK(BM_StoreAssign)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benc
 
 int main(int argc, char** argv)
 {
-    // A private home, so the window's settings and databases stay in the scratch folder.
-    const QString home = Scratch().path() + QStringLiteral("/home");
-    QDir().mkpath(home);
-    qputenv("HOME", home.toUtf8());
-    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString dir = home + u'/' + QString::fromLatin1(var);
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(var, dir.toUtf8());
-    }
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString home = UsePrivateHome();
     QApplication app(argc, argv);
     ProgramUnits units;
     SetEngineProbe([] { return true; });

@@ -5,6 +5,7 @@
 // phrase, and three phrases. Each runs with sizes and dates read from the files (the default)
 // and without. Between the two, the database manager's search alone into a plain list. The run
 // ends with a table of the times and their ratios.
+#include "BenchHome.h"
 #include "common/DatabasePassword.h"
 #include "common/EnvironmentProbes.h"
 #include "common/ProgramUnits.h"
@@ -50,12 +51,6 @@ const char* const kWords[] = {"invoice", "letter", "holiday", "tax", "contract",
                               "music", "insurance", "garden", "car", "school", "bank", "health",
                               "travel", "recipe", "manual", "receipt", "offer", "minutes"};
 constexpr int kWordCount = sizeof(kWords) / sizeof(kWords[0]);
-
-QTemporaryDir& Scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 // The standard database with its documents, folders, categories and phrases, written with
 // bare statements in one transaction; the documents exist as empty files.
@@ -325,18 +320,7 @@ BENCHMARK(BM_WindowSearch)->Apply([](auto* b) { Cases(b, true); })->UseManualTim
 
 int main(int argc, char** argv)
 {
-    // A private home, so the window's settings and databases stay in the scratch folder.
-    const QString home = Scratch().path() + QStringLiteral("/home");
-    QDir().mkpath(home);
-    qputenv("HOME", home.toUtf8());
-    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString dir = home + u'/' + QString::fromLatin1(var);
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(var, dir.toUtf8());
-    }
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString home = UsePrivateHome();
     QApplication app(argc, argv);
     int result = 0;
     {

@@ -232,9 +232,10 @@ void TMainForm::RunSearch(const TDBSuchAuftrag& Request)
         // A cancelled search shows no list at all rather than what happened to be found so far.
         m_searchCancelled = found < 0 && DatabaseManager.LastSearchCancelled();
         if (m_resultSink) {
-            m_resultSink->Clear();
-            if (!m_searchCancelled)
-                m_resultSink->SetDocuments(results);
+            if (m_searchCancelled)
+                m_resultSink->Clear();
+            else
+                m_resultSink->SetDocuments(results); // replaces the old list in one reset
         }
         // The list comes sorted by description.
         if (FileList1 && !m_searchCancelled)
