@@ -10,9 +10,9 @@
 #include "database/DBManager.h"
 #include "database/KRTDM_ACCESS.h"
 #include "database/KRTDM_Schema.h"
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/CategoryTreeCore.h"
-#include "mainwindow/DropDecisions.h"
+#include "mainwindow/tree/CategoryTree.h"
+#include "mainwindow/tree/CategoryTreeCore.h"
+#include "mainwindow/drop/DropDecisions.h"
 #include "mainwindow/MainWindow.h"
 
 #include <QApplication>

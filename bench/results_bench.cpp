@@ -2,8 +2,8 @@
 // the same list handed to the table model, and to the offscreen list view with its columns;
 // then sorting by description in the model. Prints each against the plain list.
 #include "common/Settings.h"
-#include "mainwindow/ResultList.h"
-#include "mainwindow/ResultListModel.h"
+#include "mainwindow/results/ResultList.h"
+#include "mainwindow/results/ResultListModel.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

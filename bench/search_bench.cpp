@@ -15,11 +15,11 @@
 #include "database/SearchTranslation.h"
 #include "database/engine/Connection.h"
 #include "database/engine/Statement.h"
-#include "mainwindow/ActionRegistry.h"
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/CategoryTreeCore.h"
+#include "mainwindow/actions/ActionRegistry.h"
+#include "mainwindow/tree/CategoryTree.h"
+#include "mainwindow/tree/CategoryTreeCore.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/ResultList.h"
+#include "mainwindow/results/ResultList.h"
 
 #include <QAction>
 #include <QApplication>

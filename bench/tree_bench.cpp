@@ -1,8 +1,8 @@
 // Loading a database of 10 000 categories into the category tree and expanding it: through
 // the core and item model alone, and through the offscreen tree view.
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/CategoryTreeModel.h"
-#include "mainwindow/CategoryTreeStore.h"
+#include "mainwindow/tree/CategoryTree.h"
+#include "mainwindow/tree/CategoryTreeModel.h"
+#include "mainwindow/tree/CategoryTreeStore.h"
 
 #include "common/DatabasePassword.h"
 #include "common/EnvironmentProbes.h"
@@ -10,7 +10,7 @@
 #include "database/KRTDM_Schema.h"
 #include "database/engine/Connection.h"
 #include "database/engine/Statement.h"
-#include "mainwindow/CategoryTreeManagerStore.h"
+#include "mainwindow/tree/CategoryTreeManagerStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // The "FileGroupDescriptor" block of a mail drag and the item names it carries.
-#include "mainwindow/OLEFormats.h"
+#include "mainwindow/drop/OLEFormats.h"
 
 #include <QByteArray>
 

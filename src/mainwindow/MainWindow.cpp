@@ -1,9 +1,9 @@
 #include "mainwindow/MainWindow.h"
 
 #include "common/Typen.h"
-#include "mainwindow/ActionRegistry.h"
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/CategoryTreeManagerStore.h"
+#include "mainwindow/actions/ActionRegistry.h"
+#include "mainwindow/tree/CategoryTree.h"
+#include "mainwindow/tree/CategoryTreeManagerStore.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/WindowMessages.h"
 

@@ -3,8 +3,8 @@
 // program start, the language switch, and what is saved when it closes.
 
 #include "mainwindow/MainWindowLayout.h"
-#include "mainwindow/PaneState.h"
-#include "mainwindow/StatusNesting.h"
+#include "mainwindow/actions/PaneState.h"
+#include "mainwindow/actions/StatusNesting.h"
 
 #include "common/Typen.h"
 

@@ -5,11 +5,11 @@
 #include "common/Settings.h"
 #include "common/StartupGlobals.h"
 #include "database/DBManager.h"
-#include "mainwindow/ActionRegistry.h"
+#include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/ApplicationEvents.h"
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/CategoryTreeCore.h"
-#include "mainwindow/ResultList.h"
+#include "mainwindow/tree/CategoryTree.h"
+#include "mainwindow/tree/CategoryTreeCore.h"
+#include "mainwindow/results/ResultList.h"
 
 #include <QAction>
 #include <QMenu>

@@ -4,7 +4,7 @@
 
 #include "common/Settings.h"
 #include "common/ToolbarButtons.h"
-#include "mainwindow/ResultList.h"
+#include "mainwindow/results/ResultList.h"
 
 #include <QAction>
 #include <QToolBar>

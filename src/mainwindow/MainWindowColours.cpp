@@ -2,7 +2,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "common/Settings.h"
-#include "mainwindow/HeaderColours.h"
+#include "mainwindow/actions/HeaderColours.h"
 
 #include <QAction>
 #include <QMenu>

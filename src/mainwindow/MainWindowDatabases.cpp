@@ -7,7 +7,7 @@
 #include "common/StartupGlobals.h"
 #include "database/DBManager.h"
 #include "database/ServerInfo.h"
-#include "mainwindow/CategoryTree.h"
+#include "mainwindow/tree/CategoryTree.h"
 
 #include <QDate>
 #include <QFile>

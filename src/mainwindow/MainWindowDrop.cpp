@@ -10,14 +10,14 @@
 #include "common/Settings.h"
 #include "database/DBManager.h"
 #include "database/Progress.h"
-#include "mainwindow/ActionRegistry.h"
+#include "mainwindow/actions/ActionRegistry.h"
 #include "dialogs/WieZuordnenFenster.h"
 #include "mainwindow/ApplicationEvents.h"
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/CategoryTreeCore.h"
-#include "mainwindow/DropDecisions.h"
-#include "mainwindow/DropSource.h"
-#include "mainwindow/OLEFormats.h"
+#include "mainwindow/tree/CategoryTree.h"
+#include "mainwindow/tree/CategoryTreeCore.h"
+#include "mainwindow/drop/DropDecisions.h"
+#include "mainwindow/drop/DropSource.h"
+#include "mainwindow/drop/OLEFormats.h"
 
 #include <QAction>
 #include <QClipboard>

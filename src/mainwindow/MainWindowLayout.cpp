@@ -2,7 +2,7 @@
 // language script replaces them when the window is translated.
 #include "mainwindow/MainWindowLayout.h"
 
-#include "mainwindow/HeaderColours.h"
+#include "mainwindow/actions/HeaderColours.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 
 #include "common/KvUTIL.h"
 #include "common/StartupGlobals.h"
-#include "mainwindow/PaneState.h"
+#include "mainwindow/actions/PaneState.h"
 
 #include <QFileInfo>
 #include <QImageReader>

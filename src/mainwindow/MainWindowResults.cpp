@@ -5,8 +5,8 @@
 
 #include "common/Messages.h"
 #include "database/DBManager.h"
-#include "mainwindow/ActionRegistry.h"
-#include "mainwindow/ResultList.h"
+#include "mainwindow/actions/ActionRegistry.h"
+#include "mainwindow/results/ResultList.h"
 
 #include <QAction>
 #include <QLabel>

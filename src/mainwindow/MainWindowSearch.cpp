@@ -1,7 +1,7 @@
 // Searches and the result filter: the search commands and their switches, the phrase pane, the
 // run of a request through the database manager into the result list, and the extension filter.
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/ResultList.h"
+#include "mainwindow/results/ResultList.h"
 
 #include "common/KvUTIL.h"
 #include "common/LangScript.h"
@@ -10,11 +10,11 @@
 #include "database/DBManager.h"
 #include "dialogs/FilterFenster.h"
 #include "dialogs/FilterFrameUnit.h"
-#include "mainwindow/ActionRegistry.h"
+#include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/ApplicationEvents.h"
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/SearchRequest.h"
-#include "mainwindow/SearchRunner.h"
+#include "mainwindow/tree/CategoryTree.h"
+#include "mainwindow/results/SearchRequest.h"
+#include "mainwindow/results/SearchRunner.h"
 
 #include <QAction>
 #include <QHBoxLayout>

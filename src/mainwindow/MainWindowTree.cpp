@@ -5,9 +5,9 @@
 #include "mainwindow/ApplicationEvents.h"
 
 #include "database/DBManager.h"
-#include "mainwindow/ActionRegistry.h"
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/CategoryTreeManagerStore.h"
+#include "mainwindow/actions/ActionRegistry.h"
+#include "mainwindow/tree/CategoryTree.h"
+#include "mainwindow/tree/CategoryTreeManagerStore.h"
 
 #include <QMenu>
 

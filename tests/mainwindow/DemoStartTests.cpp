@@ -7,8 +7,8 @@
 #include "common/Settings.h"
 #include "common/StartupGlobals.h"
 #include "database/DBManager.h"
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/CategoryTreeCore.h"
+#include "mainwindow/tree/CategoryTree.h"
+#include "mainwindow/tree/CategoryTreeCore.h"
 #include "mainwindow/MainWindow.h"
 #include "support/DemoDBFunctions.h"
 

@@ -11,8 +11,8 @@
 #include "database/DBManager.h"
 #include "database/KRTDM_ACCESS.h"
 #include "database/KRTDM_Schema.h"
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/CategoryTreeCore.h"
+#include "mainwindow/tree/CategoryTree.h"
+#include "mainwindow/tree/CategoryTreeCore.h"
 #include "mainwindow/MainWindow.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "common/Settings.h"
 #include "common/StartupGlobals.h"
 #include "common/TranslateForm.h"
-#include "mainwindow/HeaderColours.h"
+#include "mainwindow/actions/HeaderColours.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,10 +1,10 @@
 // The panes of the started window: their widgets, what the commands and header buttons show
 // and hide, the two-thirds preview, the settings written back and the tree-pane sizing.
 #include "MainWindowFixture.h"
-#include "mainwindow/ActionRegistry.h"
-#include "mainwindow/CategoryTree.h"
+#include "mainwindow/actions/ActionRegistry.h"
+#include "mainwindow/tree/CategoryTree.h"
 #include "common/Settings.h"
-#include "mainwindow/PaneState.h"
+#include "mainwindow/actions/PaneState.h"
 
 #include <QAction>
 #include <QPlainTextEdit>

@@ -1,0 +1,353 @@
+#include "mainwindow/results/ResultListModel.h"
+
+#include "common/SysIcons.h"
+
+#include <QColor>
+#include <QMimeData>
+
+#include <algorithm>
+
+TResultListModel::TResultListModel(QObject* parent)
+    : QAbstractTableModel(parent), m_icon(&SysIcon)
+{
+    for (int i = 0; i < ResultColumnCount; ++i)
+        m_titles[size_t(i)] = QString::fromUtf8(ResultColumns()[size_t(i)].DesignTitle);
+}
+
+TResultListModel::~TResultListModel() = default;
+
+void TResultListModel::SetDescriptionProvider(TDescriptionProvider provider)
+{
+    m_description = std::move(provider);
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(Count() - 1, 0), {Qt::DisplayRole});
+}
+
+void TResultListModel::SetIconProvider(TIconProvider provider)
+{
+    beginResetModel();
+    m_icon = std::move(provider);
+    m_icons.clear();
+    m_ghosted.clear();
+    endResetModel();
+}
+
+void TResultListModel::SetLocale(const QLocale& locale)
+{
+    m_locale = locale;
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(Count() - 1, ResultColumnCount - 1), {Qt::DisplayRole});
+}
+
+void TResultListModel::SetDocuments(const TFileInfos& docs)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_rows.reserve(size_t(docs.size()));
+    for (const TFileInfo& d : docs) {
+        auto row = std::make_unique<TRow>();
+        row->Info = d;
+        row->Info.Node = nullptr; // the node is filled in when a record is read
+        row->Hidden = m_filter && !m_filter(row->Info);
+        m_rows.push_back(std::move(row));
+    }
+    RowIndexChanged();
+    endResetModel();
+}
+
+void TResultListModel::Clear()
+{
+    SetDocuments({});
+}
+
+TFileInfos TResultListModel::Documents() const
+{
+    TFileInfos out;
+    out.reserve(qsizetype(m_rows.size()));
+    for (const auto& r : m_rows) {
+        out.append(r->Info);
+        out.back().Node = r.get();
+    }
+    return out;
+}
+
+int TResultListModel::VisibleCount() const
+{
+    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const auto& r) { return !r->Hidden; }));
+}
+
+void* TResultListModel::NodeAt(int row) const
+{
+    return row >= 0 && row < Count() ? m_rows[size_t(row)].get() : nullptr;
+}
+
+int TResultListModel::RowOf(const void* node) const
+{
+    if (!node)
+        return -1;
+    if (!m_rowOfValid) {
+        m_rowOf.clear();
+        m_rowOf.reserve(qsizetype(m_rows.size()));
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            m_rowOf.insert(m_rows[i].get(), int(i));
+        m_rowOfValid = true;
+    }
+    return m_rowOf.value(node, -1);
+}
+
+void TResultListModel::SetRecord(int row, const TFileInfo& rec)
+{
+    if (row < 0 || row >= Count())
+        return;
+    TRow& r = *m_rows[size_t(row)];
+    r.Info = rec;
+    r.Info.Node = nullptr;
+    emit dataChanged(index(row, 0), index(row, ResultColumnCount - 1));
+}
+
+int TResultListModel::FindRow(int32_t serverID, int32_t fileID) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const TFileInfo& f = m_rows[i]->Info;
+        if (f.ServerID == serverID && f.FileID == fileID)
+            return int(i);
+    }
+    return -1;
+}
+
+int TResultListModel::FindIncremental(int start, const QString& typed) const
+{
+    const int n = Count();
+    if (n == 0 || typed.isEmpty())
+        return -1;
+    start = std::clamp(start, 0, n - 1);
+    for (int k = 0; k < n; ++k) {
+        const int row = (start + k) % n;
+        // A hidden row cannot take the focus: the user would act on a document not shown.
+        if (!m_rows[size_t(row)]->Hidden && IncrementalSearchCompare(typed, m_rows[size_t(row)]->Info.Description) == 0)
+            return row;
+    }
+    return -1;
+}
+
+void TResultListModel::SetMainColumn(int column)
+{
+    if (column == m_mainColumn || column < 0 || column >= ResultColumnCount)
+        return;
+    const int old = m_mainColumn;
+    m_mainColumn = column;
+    if (!m_rows.empty()) {
+        emit dataChanged(index(0, old), index(Count() - 1, old), {Qt::DecorationRole});
+        emit dataChanged(index(0, column), index(Count() - 1, column), {Qt::DecorationRole});
+    }
+}
+
+void TResultListModel::SetColumnTitle(int column, const QString& title)
+{
+    if (column < 0 || column >= ResultColumnCount)
+        return;
+    m_titles[size_t(column)] = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void TResultListModel::Reorder(const std::vector<size_t>& order)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRow(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        newRow[order[i]] = int(i);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& i : from)
+        to.append(index(newRow[size_t(i.row())], i.column()));
+    m_rows = TakeInOrder(order);
+    RowIndexChanged();
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+std::vector<std::unique_ptr<TResultListModel::TRow>> TResultListModel::TakeInOrder(const std::vector<size_t>& order)
+{
+    std::vector<std::unique_ptr<TRow>> out;
+    out.reserve(order.size());
+    for (size_t i : order)
+        out.push_back(std::move(m_rows[i]));
+    return out;
+}
+
+void TResultListModel::SortRows(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ResultColumnCount || m_rows.size() < 2)
+        return;
+    std::vector<size_t> keys(m_rows.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i] = i;
+    const bool ascending = order == Qt::AscendingOrder;
+    if (column == 2 || column == 3) {
+        // Text columns: each row's text is case-folded once, not at every comparison; the
+        // order is the one CompareFileInfos gives.
+        std::vector<QString> folded(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const TFileInfo& f = m_rows[i]->Info;
+            folded[i] = (column == 2 ? f.FullPath : f.Description).toCaseFolded();
+        }
+        std::stable_sort(keys.begin(), keys.end(), [&folded, ascending](size_t a, size_t b) {
+            const int c = QString::compare(folded[a], folded[b], Qt::CaseSensitive);
+            return ascending ? c < 0 : c > 0;
+        });
+    } else {
+        std::stable_sort(keys.begin(), keys.end(), [this, column, ascending](size_t a, size_t b) {
+            const int c = CompareFileInfos(m_rows[a]->Info, m_rows[b]->Info, column);
+            return ascending ? c < 0 : c > 0;
+        });
+    }
+    Reorder(keys);
+}
+
+void TResultListModel::MoveRows(const std::vector<int>& rows, int target, bool after)
+{
+    if (target < 0 || target >= Count() || rows.empty())
+        return;
+    // Moving the rows one by one, each directly beside the target, gathers them there: in
+    // their given order before it, in reverse order after it. The target itself stays.
+    std::vector<char> moving(m_rows.size(), 0);
+    std::vector<size_t> block;
+    for (int row : rows) {
+        if (row < 0 || row >= Count() || row == target || moving[size_t(row)])
+            continue;
+        moving[size_t(row)] = 1;
+        block.push_back(size_t(row));
+    }
+    if (block.empty())
+        return;
+    if (after)
+        std::reverse(block.begin(), block.end());
+    std::vector<size_t> order;
+    order.reserve(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (moving[i])
+            continue;
+        if (i == size_t(target) && !after)
+            order.insert(order.end(), block.begin(), block.end());
+        order.push_back(i);
+        if (i == size_t(target) && after)
+            order.insert(order.end(), block.begin(), block.end());
+    }
+    Reorder(order);
+}
+
+void TResultListModel::SetFilter(TFilter filter)
+{
+    m_filter = std::move(filter);
+    ApplyFilterToRows();
+}
+
+void TResultListModel::ApplyExtensionFilter(const QStringList& extensions)
+{
+    SetFilter(ExtensionFilter(extensions));
+}
+
+void TResultListModel::ApplyFilterToRows()
+{
+    for (auto& r : m_rows)
+        r->Hidden = m_filter && !m_filter(r->Info);
+    emit hiddenRowsChanged();
+}
+
+int TResultListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Count();
+}
+
+int TResultListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ResultColumnCount;
+}
+
+QIcon TResultListModel::IconFor(const TFileInfo& rec) const
+{
+    if (!m_icon)
+        return {};
+    const QString ext = FileExtensionOf(rec.FullPath).toLower();
+    auto it = m_icons.constFind(ext);
+    if (it == m_icons.constEnd())
+        it = m_icons.insert(ext, m_icon(ext));
+    if (!IsMissingDocument(rec) || it->isNull())
+        return *it;
+    // A missing file's icon is drawn ghosted.
+    auto g = m_ghosted.constFind(ext);
+    if (g == m_ghosted.constEnd()) {
+        QIcon ghost;
+        const int size = SysIconSize(false);
+        const QPixmap faded = it->pixmap(QSize(size, size), QIcon::Disabled);
+        ghost.addPixmap(faded, QIcon::Normal);
+        ghost.addPixmap(faded, QIcon::Selected);
+        g = m_ghosted.insert(ext, ghost);
+    }
+    return *g;
+}
+
+QVariant TResultListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= Count())
+        return {};
+    const TFileInfo& rec = m_rows[size_t(index.row())]->Info;
+    switch (role) {
+    case Qt::DisplayRole:
+        return ResultCellText(rec, index.column(), m_description, m_locale);
+    case Qt::DecorationRole:
+        if (index.column() == m_mainColumn)
+            return IconFor(rec);
+        return {};
+    case Qt::ForegroundRole:
+        if (IsMissingDocument(rec))
+            return QColor(Qt::red);
+        return {};
+    case Qt::TextAlignmentRole:
+        if (ResultColumns()[size_t(index.column())].RightAligned)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant TResultListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ResultColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_titles[size_t(section)];
+    if (role == Qt::TextAlignmentRole && ResultColumns()[size_t(section)].RightAligned)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags TResultListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled; // the list takes its own rows back
+    // Rows are no drop targets of their own: a drop goes above or below them.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+QStringList TResultListModel::mimeTypes() const
+{
+    return {QString::fromLatin1(ResultRowsMimeType)};
+}
+
+QMimeData* TResultListModel::mimeData(const QModelIndexList& indexes) const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& i : indexes)
+        rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QByteArray bytes;
+    for (int r : rows)
+        bytes += QByteArray::number(r) + '\n';
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(ResultRowsMimeType), bytes);
+    return data;
+}
