@@ -28,6 +28,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateResultList(); // result list
     CreateActions();
     CreateSearchActions(); // search and filters
+    CreateSettingsActions(); // settings dialog
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();

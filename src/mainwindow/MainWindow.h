@@ -29,6 +29,7 @@ class QToolButton;
 class TResultList;
 class TActionRegistry;
 class TFilterForm;
+class TEinstellungenForm;
 class TCategoryTree;
 class TManagerCategoryStore;
 struct TActionInputs;
@@ -183,6 +184,12 @@ public:
     void FilterAufhebenButtonClick();
     // ---- end of search and filters ----
 
+    // ---- Settings dialog (MainWindowSettings.cpp) ----
+    // Shows the settings dialog and answers its result; the default shows it modally.
+    std::function<int(TEinstellungenForm&)> ShowSettingsDialog;
+    void EinstellungenActionExecute();
+    // ---- end of settings dialog ----
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -222,6 +229,9 @@ private:
     TStatusNesting m_status;
     QPointer<QWidget> m_popupComponent;
     std::function<std::optional<int>()> m_lastNodeBottom;
+
+    // Settings dialog.
+    void CreateSettingsActions();
 
     // Search and filters.
     void CreateSearchActions();
