@@ -26,6 +26,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateLayout();
     CreateCategoryTree();
     CreateResultList(); // result list
+    CreatePreviewPages(); // document properties and the preview seam
     CreateActions();
     CreateSearchActions(); // search and filters
     CreateSettingsActions(); // settings dialog

@@ -24,6 +24,8 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QTabWidget;
+class QTimer;
 class IResultSink;
 class QToolButton;
 class TResultList;
@@ -189,6 +191,25 @@ public:
     std::function<int(TEinstellungenForm&)> ShowSettingsDialog;
     void EinstellungenActionExecute();
     // ---- end of settings dialog ----
+    // ---- Document properties and the preview seam (MainWindowPreview.cpp,
+    // MainWindowProperties.cpp) ----
+    // The document the preview and the properties page belong to: no path, ids -1 at start.
+    TFileInfo CurrentDocument = NoDocument();
+    bool PreviewShown = false;    // the content tab holds CurrentDocument
+    bool PropertiesShown = false; // the properties tab holds CurrentDocument
+    QTabWidget* PlugInPageControl = nullptr;
+    QWidget* DokInhaltSheet = nullptr;
+    QWidget* DokEigenschaftenSheet = nullptr;
+    QTimer* ViewerTimer = nullptr; // one shot, 100 ms: fast selection changes load nothing
+
+    // The only way to change CurrentDocument; the same non-empty path again does nothing.
+    void RequestPreview(const TFileInfo& Info);
+    void ViewerTimerTimer();
+    // Shows CurrentDocument on the content tab; the preview pane gives it its pages.
+    virtual void ShowPreviewContent(bool Force);
+    void ShowDocumentProperties(bool Force);
+    static TFileInfo NoDocument();
+    // ---- end of document properties and the preview seam ----
 
 protected:
     bool event(QEvent* e) override;
@@ -242,6 +263,9 @@ private:
     bool m_searchRunning = false; // RunSearch is between its start and its end
     QToolButton* m_sbSchliessenButton = nullptr;
     QToolButton* m_filterAufhebenButton = nullptr;
+
+    // Document properties and the preview seam.
+    void CreatePreviewPages();
 };
 
 // The one main window of the program (set while it exists).
