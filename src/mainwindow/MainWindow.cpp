@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "common/ShowHelp.h"
 #include "common/Typen.h"
 #include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/tree/CategoryTree.h"
@@ -28,6 +29,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateResultList(); // result list
     CreateActions();
     CreateSearchActions(); // search and filters
+    CreateHelpActions();   // help and live update
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();
@@ -41,6 +43,8 @@ TMainForm::~TMainForm()
         // Long operations must not report to a window that is gone.
         StatusEvent = [](uint8_t, Qt::CursorShape) {};
     }
+    if (m_ownsHelpHandler)
+        SetHelpHandler({}); // help and live update
 }
 
 bool TMainForm::HasParam(const QString& text)

@@ -183,6 +183,11 @@ public:
     void FilterAufhebenButtonClick();
     // ---- end of search and filters ----
 
+    // ---- Help and live update (MainWindowHelp.cpp) ----
+    void HilfeActionExecute();
+    void LiveUpdateActionExecute();
+    // ---- end of help and live update ----
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -232,6 +237,10 @@ private:
     bool m_searchRunning = false; // RunSearch is between its start and its end
     QToolButton* m_sbSchliessenButton = nullptr;
     QToolButton* m_filterAufhebenButton = nullptr;
+
+    // Help and live update.
+    void CreateHelpActions();
+    bool m_ownsHelpHandler = false; // the help window was installed by this window
 };
 
 // The one main window of the program (set while it exists).
