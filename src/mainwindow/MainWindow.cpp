@@ -87,10 +87,15 @@ void TMainForm::closeEvent(QCloseEvent* e)
 {
     // Offering the installation to a program never installed comes with the install dialog.
     // The window always closes; the settings record itself is written by the program's end.
+    SaveAtClose();
+    e->accept();
+}
+
+void TMainForm::SaveAtClose()
+{
     if (!m_closeSaved) {
         m_closeSaved = true;
         RunGuarded([this] { SaveHeaderColours(); }, this);
         RunGuarded([this] { SaveOpenDatabases(); }, this);
     }
-    e->accept();
 }

@@ -29,6 +29,7 @@ class QToolButton;
 class TResultList;
 class TActionRegistry;
 class TFilterForm;
+class TLiveUpdateForm;
 class TCategoryTree;
 class TManagerCategoryStore;
 struct TActionInputs;
@@ -185,7 +186,11 @@ public:
 
     // ---- Help and live update (MainWindowHelp.cpp) ----
     void HilfeActionExecute();
+    // Shows the live-update window; after a program update the restart script takes over and
+    // the program ends as a close would end it.
     void LiveUpdateActionExecute();
+    // Shows the live-update window modally and answers its result; tests replace it.
+    std::function<int(TLiveUpdateForm&)> ShowLiveUpdateDialog;
     // ---- end of help and live update ----
 
 protected:
@@ -240,6 +245,8 @@ private:
 
     // Help and live update.
     void CreateHelpActions();
+    // What a close saves, once.
+    void SaveAtClose();
     bool m_ownsHelpHandler = false; // the help window was installed by this window
 };
 

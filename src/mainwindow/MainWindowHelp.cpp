@@ -2,11 +2,16 @@
 #include "mainwindow/MainWindow.h"
 
 #include "common/ShowHelp.h"
+#include "common/StartupGlobals.h"
+#include "common/Typen.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/actions/ActionRegistry.h"
+#include "support/UpdateScript.h"
 #include "support/windows/HilfeFenster.h"
+#include "support/windows/LiveUpdateFenster.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -39,4 +44,20 @@ void TMainForm::CreateHelpActions()
 
 void TMainForm::HilfeActionExecute() { ShowHelp(QString(), QString()); }
 
-void TMainForm::LiveUpdateActionExecute() {}
+void TMainForm::LiveUpdateActionExecute()
+{
+    TLiveUpdateForm form(this);
+    // Window-modal, so the help window it opens takes input while it is shown.
+    form.setWindowModality(Qt::WindowModal);
+    connect(&form, &TLiveUpdateForm::HelpRequested, &form,
+            [](const QString& page, const QString& anchor) { ShowHelp(page, anchor); });
+    const int result = ShowLiveUpdateDialog ? ShowLiveUpdateDialog(form) : form.exec();
+    if (result != QDialog::Accepted || !form.RestartNeeded)
+        return;
+    QString error;
+    if (!WriteUpdateBatch(ExeName, QCoreApplication::applicationPid(), error))
+        throw EFehler(error); // shown by the guard; the program keeps running
+    // The script waits for this process to end; it ends as a close ends it, without asking.
+    SaveAtClose();
+    QCoreApplication::exit(0);
+}
