@@ -100,9 +100,8 @@ QString ProgressText(qint64 received, qint64 contentLength, qint64 blockSize, co
 {
     if (contentLength > 0) {
         const qint64 clamped = qBound<qint64>(0, received, contentLength);
-        // received * 100 overflows only beyond 92 PB; such a count is divided first.
-        const qint64 percent = clamped > std::numeric_limits<qint64>::max() / 100 ? clamped / (contentLength / 100)
-                                                                                  : clamped * 100 / contentLength;
+        // Wide enough for received * 100 at any 64-bit size.
+        const qint64 percent = qint64(static_cast<__int128>(clamped) * 100 / contentLength);
         return QStringLiteral("%1 %").arg(qMin<qint64>(percent, 100));
     }
     return QStringLiteral("%1 %2").arg(blockSize).arg(bytesWord);

@@ -116,7 +116,7 @@ void TLiveUpdateForm::DownloadFile(const QString& name, const QString& file, qin
                                    const std::function<QString(const QString&)>& check)
 {
     StatusLabel->setText(status);
-    HttpCli1->Download(HttpCli1->DownloadUrl(QStringLiteral("Downloads/") + name), file, cap, check);
+    HttpCli1->Download(HttpCli1->DownloadUrl(name), file, cap, check);
     StatusLabel->clear();
 }
 
