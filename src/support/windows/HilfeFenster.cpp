@@ -122,7 +122,9 @@ THilfeForm::THilfeForm(const QMenuBar* menuSource) : QMainWindow(nullptr)
     TopImage->setObjectName(QStringLiteral("TopImage"));
     TopImage->setPixmap(top);
     TopImage->setScaledContents(true);
-    TopImage->setFixedHeight(top.height()); // the strip is as high as its picture
+    // The strip is as high as its picture and as wide as the window.
+    TopImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    TopImage->setFixedHeight(top.height());
     column->addWidget(TopImage);
 
     auto* row = new QHBoxLayout;
@@ -134,7 +136,9 @@ THilfeForm::THilfeForm(const QMenuBar* menuSource) : QMainWindow(nullptr)
     LeftImage = new QLabel(LeftPanel);
     LeftImage->setObjectName(QStringLiteral("LeftImage"));
     LeftImage->setPixmap(left);
+    LeftImage->setScaledContents(true);
     LeftImage->setGeometry(0, 0, left.width(), left.height());
+    LeftPanel->installEventFilter(this); // the picture fills the column at every height
     auto* labels = new QVBoxLayout(LeftPanel);
     labels->setContentsMargins(12, 16, 8, 8);
     QLabel** fields[] = {&IndexLabel, &AllgemeinLabel, &BeschreibungLabel, &FunktionenLable,
@@ -241,6 +245,8 @@ QList<QLabel*> THilfeForm::LeftLabels() const
 
 bool THilfeForm::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == LeftPanel && e->type() == QEvent::Resize)
+        LeftImage->setGeometry(LeftPanel->rect());
     if (e->type() == QEvent::MouseButtonRelease) {
         if (auto* label = qobject_cast<QLabel*>(watched); label && LeftLabels().contains(label)) {
             if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
