@@ -32,6 +32,7 @@ class TResultList;
 class TActionRegistry;
 class TFilterForm;
 class TEinstellungenForm;
+class TLiveUpdateForm;
 class TCategoryTree;
 class TManagerCategoryStore;
 struct TActionInputs;
@@ -210,6 +211,14 @@ public:
     void ShowDocumentProperties(bool Force);
     static TFileInfo NoDocument();
     // ---- end of document properties and the preview seam ----
+    // ---- Help and live update (MainWindowHelp.cpp) ----
+    void HilfeActionExecute();
+    // Shows the live-update window; after a program update the restart script takes over and
+    // the program ends as a close would end it.
+    void LiveUpdateActionExecute();
+    // Shows the live-update window modally and answers its result; tests replace it.
+    std::function<int(TLiveUpdateForm&)> ShowLiveUpdateDialog;
+    // ---- end of help and live update ----
 
 protected:
     bool event(QEvent* e) override;
@@ -266,6 +275,11 @@ private:
 
     // Document properties and the preview seam.
     void CreatePreviewPages();
+    // Help and live update.
+    void CreateHelpActions();
+    // What a close saves, once.
+    void SaveAtClose();
+    bool m_ownsHelpHandler = false; // the help window was installed by this window
 };
 
 // The one main window of the program (set while it exists).
