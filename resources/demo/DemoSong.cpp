@@ -47,6 +47,12 @@ QByteArray SilentFrame()
 
 } // namespace
 
+TDemoSongTag KartoviaDemoSongTag()
+{
+    return {QStringLiteral("Kartovia Demo"), QStringLiteral("Kartovia"), QStringLiteral("Kartovia Demo"),
+            QStringLiteral("2024")};
+}
+
 QByteArray MakeDemoSong(const TDemoSongTag& tag, int frames)
 {
     QByteArray frameData;
