@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (tag.Title.size() > 30 || tag.Artist.size() > 30 || tag.Album.size() > 30 || tag.Year.size() > 4
         || tag.Comment.size() > (tag.IsV11 ? 28u : 30u) || (!tag.IsV11 && tag.Track != 0))
         __builtin_trap();
-    TMP3Info info;
+    TSongInfo info;
     const bool found = GetMP3InfoFromSource(source, info);
     if (code == 0 && (!found || info.Title != tag.Title || info.Comment != tag.Comment))
         __builtin_trap();

@@ -3,7 +3,7 @@
 #include "id3.h"
 #include "id3v2.h"
 
-bool GetMP3InfoFromSource(TByteSource& source, TMP3Info& info)
+bool GetMP3InfoFromSource(TByteSource& source, TSongInfo& info)
 {
     const std::string unknown = "?";
     info = {unknown, unknown, unknown, unknown, unknown, unknown};
@@ -39,7 +39,7 @@ bool GetMP3InfoFromSource(TByteSource& source, TMP3Info& info)
 bool GetMP3Info(const std::string& fileName, std::string& title, std::string& artist, std::string& album,
                 std::string& year, std::string& genre, std::string& comment)
 {
-    TMP3Info info;
+    TSongInfo info;
     const std::string unknown = "?";
     info = {unknown, unknown, unknown, unknown, unknown, unknown};
     // One open serves both readers.

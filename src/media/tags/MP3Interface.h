@@ -6,11 +6,11 @@
 
 #include <string>
 
-struct TMP3Info {
+struct TSongInfo {
     std::string Title, Artist, Album, Year, Genre, Comment;
 };
 
 // False, and "?" in every output, when neither tag was read cleanly.
 bool GetMP3Info(const std::string& fileName, std::string& title, std::string& artist, std::string& album,
                 std::string& year, std::string& genre, std::string& comment);
-bool GetMP3InfoFromSource(TByteSource& source, TMP3Info& info);
+bool GetMP3InfoFromSource(TByteSource& source, TSongInfo& info);

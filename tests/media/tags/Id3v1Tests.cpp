@@ -76,18 +76,18 @@ struct TInfoCase {
     const char* Name;
     TBytes Bytes;
     bool Found;
-    TMP3Info Want;
+    TSongInfo Want;
 };
 
 TEST(MP3Info, PrefersCleanId3v1AndFallsBackToId3v2)
 {
-    const TMP3Info unknown{"?", "?", "?", "?", "?", "?"};
+    const TSongInfo unknown{"?", "?", "?", "?", "?", "?"};
     TTagBuilder v2;
     v2.Text("TIT2", "Two").Text("TPE1", "Band").Text("TALB", "Disc").Text("TYER", "2010").Text("TCON", "(17)")
         .Text("TRCK", "3").Frame("COMM", TBytes{0} + Bytes("engNote\0"s) + Bytes("described"))
         .Frame("COMM", TBytes{0} + Bytes("deu\0"s) + Bytes("plain comment"));
     const TBytes audio(300, 0x11);
-    const TMP3Info fromV2{"Two", "Band", "Disc", "2010", "(17)", "plain comment"};
+    const TSongInfo fromV2{"Two", "Band", "Disc", "2010", "(17)", "plain comment"};
     const TInfoCase cases[] = {
         {"both tags: ID3v1 wins", v2.Build() + audio + Id3v1Trailer({"One", "B1", "A1", "1999", "c1", 8}), true,
          {"One", "B1", "A1", "1999", "Jazz", "c1"}},
@@ -105,7 +105,7 @@ TEST(MP3Info, PrefersCleanId3v1AndFallsBackToId3v2)
     };
     for (const TInfoCase& c : cases) {
         TMemoryByteSource source(c.Bytes.data(), c.Bytes.size());
-        TMP3Info info{"x", "x", "x", "x", "x", "x"};
+        TSongInfo info{"x", "x", "x", "x", "x", "x"};
         EXPECT_EQ(GetMP3InfoFromSource(source, info), c.Found) << c.Name;
         EXPECT_EQ(info.Title, c.Want.Title) << c.Name;
         EXPECT_EQ(info.Artist, c.Want.Artist) << c.Name;
