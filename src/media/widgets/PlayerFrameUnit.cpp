@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,11 +20,13 @@
 
 namespace {
 
-QToolButton* MakeButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* hint)
+// The style's media icons are dark on the black bar: the buttons show silver symbols instead.
+QToolButton* MakeButton(QWidget* parent, const char* name, const QString& symbol, const char* hint)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setText(symbol);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setToolTip(QLatin1String(hint));
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
@@ -86,12 +87,14 @@ TPlayerFrame::TPlayerFrame(QWidget* parent, std::unique_ptr<TMediaDevice> device
     QPalette pal = Toolbar->palette();
     pal.setColor(QPalette::Window, Qt::black);
     pal.setColor(QPalette::WindowText, QColor(192, 192, 192));
+    pal.setColor(QPalette::Button, Qt::black);
+    pal.setColor(QPalette::ButtonText, QColor(192, 192, 192));
     Toolbar->setPalette(pal);
-    PlayButton = MakeButton(Toolbar, "PlayButton", QStyle::SP_MediaPlay, "Play");
-    PauseButton = MakeButton(Toolbar, "PauseButton", QStyle::SP_MediaPause, "Pause");
-    StopButton = MakeButton(Toolbar, "StopButton", QStyle::SP_MediaStop, "Stop");
-    PrevButton = MakeButton(Toolbar, "PrevButton", QStyle::SP_MediaSkipBackward, "Previous song");
-    NextButton = MakeButton(Toolbar, "NextButton", QStyle::SP_MediaSkipForward, "Next song");
+    PlayButton = MakeButton(Toolbar, "PlayButton", QStringLiteral("\u25B6"), "Play");
+    PauseButton = MakeButton(Toolbar, "PauseButton", QStringLiteral("\u275A\u275A"), "Pause");
+    StopButton = MakeButton(Toolbar, "StopButton", QStringLiteral("\u25A0"), "Stop");
+    PrevButton = MakeButton(Toolbar, "PrevButton", QStringLiteral("\u25C0\u25C0"), "Previous song");
+    NextButton = MakeButton(Toolbar, "NextButton", QStringLiteral("\u25B6\u25B6"), "Next song");
     ErrorLabel = MakeLabel(Toolbar, "ErrorLabel", "Error");
     ErrorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ErrorLabel->hide();
