@@ -97,6 +97,10 @@ MountTable MountTable::parse(const QByteArray& text, const RemovableLookup& remo
         if (dash < 0 || dash + 1 >= fields.size())
             continue;
         MountEntry e;
+        bool idOk = false;
+        e.id = fields[0].toInt(&idOk);
+        if (!idOk)
+            continue;
         e.device = QString::fromLatin1(fields[2]);
         e.mountPoint = DecodeMountField(fields[4]);
         if (!e.mountPoint.startsWith('/'))

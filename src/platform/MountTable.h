@@ -28,6 +28,7 @@ struct MountEntry {
     QString fsType;      // e.g. "ext4", "fuse.sshfs"
     QString source;      // e.g. "/dev/sda1", "//server/share", "host:/export"
     bool removable = false;
+    int id = -1;         // the mount ID (mountinfo's first field); unique while mounted
 };
 
 // Answers whether the block device "major:minor" is removable.
