@@ -1,0 +1,48 @@
+#pragma once
+// A mount table of the test's own, installed as kv::Environment's mountinfo while the object
+// lives: "/" on a local disk, then one line per given folder (by its real location).
+
+#include "platform/Environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QTemporaryDir>
+
+namespace kvtest {
+
+struct FixtureMount {
+    QString folder;
+    QString fsType;
+    QString source = QStringLiteral("none");
+};
+
+class FixtureMounts : public kv::Environment {
+public:
+    explicit FixtureMounts(const QList<FixtureMount>& mounts)
+    {
+        QByteArray text = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n";
+        int id = 2;
+        for (const FixtureMount& m : mounts) {
+            const QString real = QDir(m.folder).canonicalPath();
+            text += QByteArray::number(id) + " 1 0:" + QByteArray::number(40 + id) + " / " +
+                    QFile::encodeName(real.isEmpty() ? m.folder : real).replace(" ", "\\040") + " rw - " +
+                    m.fsType.toUtf8() + ' ' + m.source.toUtf8() + " rw\n";
+            ++id;
+        }
+        m_file = m_dir.path() + QStringLiteral("/mountinfo");
+        QFile f(m_file);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(text);
+        setCurrent(this);
+    }
+    ~FixtureMounts() override { setCurrent(nullptr); }
+    QString mountInfoPath() const override { return m_file; }
+    QString sysBlockPath() const override { return m_dir.path() + QStringLiteral("/block"); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+} // namespace kvtest
