@@ -5,13 +5,13 @@
 #include "common/TranslateForm.h"
 #include "dialogs/DBDialogRules.h"
 #include "dialogs/DialogParts.h"
+#include "dialogs/ShowMessage.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,7 +24,7 @@ TCreateDBForm::TCreateDBForm(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("CreateDBForm"));
     setWindowTitle(QStringLiteral("Neue Netzwerk-Datenbank anlegen"));
     ChooseFolder = DefaultFolderChooser();
-    ShowMessage = [this](const QString& text) { QMessageBox::information(this, QString(), text); };
+    ShowMessage = [this](const QString& text) { ::ShowMessage(this, text); };
 
     HilfeLabel = Named(new QLabel(QStringLiteral(
                            "Eine Netzwerk-Datenbank liegt in einem Ordner auf einem Netzwerk-Laufwerk, damit mehrere "

@@ -4,13 +4,13 @@
 #include "common/TranslateForm.h"
 #include "dialogs/DBDialogRules.h"
 #include "dialogs/DialogParts.h"
+#include "dialogs/ShowMessage.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,7 +21,7 @@ TDBAendernForm::TDBAendernForm(QWidget* owner, const QString& dbFolder, const QS
     setObjectName(QStringLiteral("DBAendernForm"));
     setWindowTitle(QStringLiteral("Datenbank - Eigenschaften"));
     ChooseFolder = DefaultFolderChooser();
-    ShowMessage = [this](const QString& text) { QMessageBox::information(this, QString(), text); };
+    ShowMessage = [this](const QString& text) { ::ShowMessage(this, text); };
 
     HilfeLabel = Named(new QLabel(QStringLiteral("Hier ändern Sie den Namen der Datenbank und den Ordner, in dem neue "
                                                  "Dokumente abgelegt werden.")),

@@ -2,11 +2,17 @@
 // database and of a database's properties over a mount table of the test's own, the folder
 // buttons, the missing-engine link, the scan notice, and their sections in every language.
 #include "FixtureMounts.h"
+#include "TestEnvironment.h"
 #include "common/LangScript.h"
 #include "common/Messages.h"
 #include "common/Settings.h"
 #include "common/StartupGlobals.h"
+#include "common/DatabasePassword.h"
+#include "common/EnvironmentProbes.h"
+#include "database/KRTDM_Schema.h"
 #include "dialogs/CreateDBFenster.h"
+#include "dialogs/DBConnectFenster.h"
+#include "dialogs/FolderTree.h"
 #include "dialogs/DAOFehltInfoFenster.h"
 #include "dialogs/DBAendernFenster.h"
 #include "dialogs/DBDialogRules.h"
@@ -291,46 +297,102 @@ TEST_F(DatabaseDialogTest, HelpAsksForTheAnchorOfTheForm)
 {
     TCreateDBForm create(nullptr);
     TDBAendernForm props(nullptr, "/a/", "/b/", "X");
+    TDBConnectForm connect(nullptr);
     QStringList asked;
     const auto record = [&asked](const QString& page, const QString& anchor) { asked << page + '#' + anchor; };
     QObject::connect(&create, &TCreateDBForm::HelpRequested, record);
     QObject::connect(&props, &TDBAendernForm::HelpRequested, record);
+    QObject::connect(&connect, &TDBConnectForm::HelpRequested, record);
     create.HilfeButton->click();
     props.HilfeButton->click();
-    EXPECT_EQ(asked, (QStringList{"#CreateDBForm", "#DBAendernForm"}));
+    connect.HilfeButton->click();
+    EXPECT_EQ(asked, (QStringList{"#CreateDBForm", "#DBAendernForm", "#DBConnectForm"}));
 }
 
-// Every key of the German section, and no other, in each language, none of them empty.
-void ExpectSectionInEveryLanguage(const QString& form)
+// A real database file of the program in folder.
+void MakeDatabase(const QString& folder, const QString& name, const QString& description)
 {
-    const QStringList languages = QStringLiteral("DEU ENG FRA ITL NED DAN POR NOR SWE FIN ESP").split(' ');
-    QStringList german;
-    for (const QString& lang : languages) {
-        SCOPED_TRACE((form + '-' + lang).toStdString());
-        QStringList lines;
-        GetSectionLines(QStringLiteral("[%1-%2]").arg(form, lang), lines);
-        QStringList keys;
-        for (const QString& line : lines) {
-            if (line.trimmed().isEmpty())
-                continue;
-            const qsizetype eq = line.indexOf('=');
-            ASSERT_GT(eq, 0) << line.toStdString();
-            EXPECT_FALSE(line.mid(eq + 1).trimmed().isEmpty()) << line.toStdString();
-            keys << line.left(eq);
-        }
-        if (lang == QLatin1String("DEU")) {
-            EXPECT_GE(keys.size(), 2);
-            german = keys;
-        }
-        EXPECT_EQ(keys, german);
-    }
+    QDir().mkpath(folder);
+    TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(folder + '/' + name, description, folder, false,
+                                                     DatabasePassword());
 }
 
+TEST_F(DatabaseDialogTest, ConnectFindsTheStandardFileBeforeThePortableOne)
+{
+    const uint8_t savedStatus = DAOStatus;
+    DAOStatus = 2;
+    QTemporaryDir root;
+    const QString both = root.path() + "/both";
+    const QString portable = root.path() + "/portable";
+    const QString empty = root.path() + "/empty";
+    MakeDatabase(both, "Kartov.krt", "Standard");
+    MakeDatabase(both, "KartovP.krt", "Portable copy");
+    MakeDatabase(portable, "KartovP.krt", "Portable");
+    QDir().mkpath(empty);
+    ASSERT_TRUE(kvtest::WriteTextFile(root.path() + "/broken/Kartov.krt", "not a database at all"));
+
+    TDBConnectForm form(nullptr);
+    QStringList errors;
+    form.ShowError = [&errors](const QString& text) { errors << text; };
+    struct Case {
+        QString folder;
+        QString file;        // the file found, empty for none
+        QString description;
+        bool errorShown;
+    };
+    const Case cases[] = {
+        {both, both + "/Kartov.krt", "Standard", false},
+        {portable, portable + "/KartovP.krt", "Portable", false},
+        {empty, QString(), QString(), false},
+        {root.path() + "/broken", QString(), QString(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        errors.clear();
+        form.DirBaum->BrowseTo(c.folder);
+        EXPECT_EQ(form.FolderPath, c.folder);
+        EXPECT_EQ(form.OrdnerNameLabel->text(), c.folder);
+        const bool found = !c.file.isEmpty();
+        EXPECT_EQ(form.OKButton->isEnabled(), found);
+        EXPECT_EQ(form.StatusNameLabel->text(), found ? Message53 : Message52);
+        EXPECT_EQ(form.StatusNameLabel->palette().color(QPalette::WindowText),
+                  found ? QColor(0, 128, 0) : QColor(255, 0, 0));
+        EXPECT_EQ(form.DBNameLabel->text(), found ? c.description : QStringLiteral("???"));
+        if (found) {
+            EXPECT_EQ(form.DBFileName, c.file);
+        }
+        EXPECT_EQ(!errors.isEmpty(), c.errorShown);
+    }
+
+    form.DirBaum->BrowseTo(portable);
+    EXPECT_EQ(RunModal(form, [&] { form.OKButton->click(); }), QDialog::Accepted);
+    EXPECT_EQ(form.ServerInfo.DBFile, portable + "/KartovP.krt");
+    EXPECT_EQ(form.ServerInfo.Description, QStringLiteral("Portable"));
+
+    // The database went after it was found: no OK, the dialog stays open and says so.
+    form.DirBaum->BrowseTo(both);
+    ASSERT_TRUE(QFile::remove(both + "/Kartov.krt"));
+    form.ServerInfo = TServerInfo{};
+    EXPECT_EQ(RunModal(form, [&] { form.OKButton->click(); }), -1);
+    EXPECT_FALSE(form.OKButton->isEnabled());
+    EXPECT_EQ(form.StatusNameLabel->text(), Message52);
+    EXPECT_TRUE(form.ServerInfo.DBFile.isEmpty());
+    DAOStatus = savedStatus;
+}
+
+// The script's own test compares the keys of every section across the languages; here each
+// dialog must have its section at all.
 TEST_F(DatabaseDialogTest, EveryDialogHasItsSectionInEveryLanguage)
 {
     for (const char* form : {"DBConnectForm", "CreateDBForm", "DBAendernForm", "DatumCreateForm", "DAOFehltInfoForm",
-                             "ScanStatusForm"})
-        ExpectSectionInEveryLanguage(QString::fromLatin1(form));
+                             "ScanStatusForm"}) {
+        for (const QString& lang : QStringLiteral("DEU ENG FRA ITL NED DAN POR NOR SWE FIN ESP").split(' ')) {
+            SCOPED_TRACE((QString::fromLatin1(form) + '-' + lang).toStdString());
+            QStringList lines;
+            GetSectionLines(QStringLiteral("[%1-%2]").arg(QString::fromLatin1(form), lang), lines);
+            EXPECT_TRUE(lines.filter(QStringLiteral("Caption=")).size() >= 2);
+        }
+    }
 }
 
 TEST_F(DatabaseDialogTest, GermanTextsAsTheFormsKnowThem)
