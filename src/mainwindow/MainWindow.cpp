@@ -2,6 +2,7 @@
 
 #include "common/Typen.h"
 #include "mainwindow/actions/ActionRegistry.h"
+#include "mainwindow/databases/MediaQueue.h"
 #include "mainwindow/tree/CategoryTree.h"
 #include "mainwindow/tree/CategoryTreeManagerStore.h"
 #include "mainwindow/ApplicationEvents.h"
@@ -28,6 +29,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateResultList(); // result list
     CreateActions();
     CreateSearchActions(); // search and filters
+    CreateMediaWatch();    // databases on removable media
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();
@@ -81,10 +83,11 @@ void TMainForm::ActivateRunningInstance()
 
 void TMainForm::closeEvent(QCloseEvent* e)
 {
-    // Offering the installation to a program never installed comes with the install dialog.
-    // The window always closes; the settings record itself is written by the program's end.
+    // A program never installed offers its installation; the window closes whatever the answer.
+    // The settings record itself is written by the program's end.
     if (!m_closeSaved) {
         m_closeSaved = true;
+        RunGuarded([this] { EnsureInstalled(true); }, this);
         RunGuarded([this] { SaveHeaderColours(); }, this);
         RunGuarded([this] { SaveOpenDatabases(); }, this);
     }

@@ -83,10 +83,10 @@ void MountWatcher::Recheck()
     emit mountsChanged(int(changes.removed.size()), int(changes.added.size()));
     for (const MountEntry& e : changes.removed)
         if (IsMediaMount(e))
-            emit shellNotify({TShellNotification::MediaRemoved, {MediaRoot(e)}});
+            emit shellNotify({TShellNotification::TKind::MediaRemoved, MediaRoot(e), QString()});
     for (const MountEntry& e : changes.added)
         if (IsMediaMount(e))
-            emit shellNotify({TShellNotification::MediaInserted, {MediaRoot(e)}});
+            emit shellNotify({TShellNotification::TKind::MediaInserted, MediaRoot(e), QString()});
 }
 
 } // namespace kv

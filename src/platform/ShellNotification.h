@@ -1,14 +1,18 @@
 #pragma once
-// A change the desktop reports about the file system: a medium was inserted or removed. Items
-// hold the affected folders, each ending in "/".
+// A change the desktop reports about the file system: an item or a folder that was renamed or
+// moved (its old path Path1, its new path Path2), or a medium inserted or removed at the folder
+// Path1 (ending in "/").
 
 #include <QMetaType>
-#include <QStringList>
+#include <QString>
+
+#include <cstdint>
 
 struct TShellNotification {
-    enum TEvent { MediaInserted, MediaRemoved };
-    TEvent Event = MediaInserted;
-    QStringList Items;
+    enum class TKind : uint8_t { Other, ItemRenamed, FolderRenamed, MediaInserted, MediaRemoved };
+    TKind Kind = TKind::Other;
+    QString Path1;
+    QString Path2;
 };
 
 Q_DECLARE_METATYPE(TShellNotification)

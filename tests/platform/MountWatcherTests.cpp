@@ -34,7 +34,11 @@ QStringList Reported(kv::MountWatcher& watcher, const std::function<void()>& cha
 {
     QStringList out;
     const auto c = QObject::connect(&watcher, &kv::MountWatcher::shellNotify, [&out](const TShellNotification& n) {
-        out << (n.Event == TShellNotification::MediaInserted ? "+" : "-") + n.Items.join(',');
+        EXPECT_TRUE(n.Path2.isEmpty());
+        if (n.Kind == TShellNotification::TKind::MediaInserted)
+            out << "+" + n.Path1;
+        else if (n.Kind == TShellNotification::TKind::MediaRemoved)
+            out << "-" + n.Path1;
     });
     change();
     watcher.Recheck();
