@@ -1,27 +1,65 @@
 #include "platform/MountDiff.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace kv {
 
+MountIdChanges DiffMountIds(const std::vector<int>& before, const std::vector<int>& after,
+                            const std::function<bool(int id)>& wasBefore)
+{
+    MountIdChanges changes;
+    std::vector<int> gone; // candidates: left behind by the walk
+    size_t i = 0;
+    size_t j = 0;
+    while (j < after.size()) {
+        if (i < before.size() && before[i] == after[j]) {
+            ++i;
+            ++j;
+        } else if (!wasBefore(after[j])) {
+            changes.added.push_back(after[j++]);
+        } else if (i < before.size()) {
+            gone.push_back(before[i++]);
+        } else {
+            ++j; // an old mount met again out of order
+        }
+    }
+    gone.insert(gone.end(), before.begin() + qsizetype(i), before.end());
+    if (gone.empty())
+        return changes;
+    // A candidate that is still in the later list moved, it did not go.
+    QSet<int> stayed;
+    const QSet<int> candidates(gone.begin(), gone.end());
+    for (int id : after)
+        if (candidates.contains(id))
+            stayed.insert(id);
+    for (int id : gone)
+        if (!stayed.contains(id))
+            changes.removed.push_back(id);
+    return changes;
+}
+
 MountChanges DiffMounts(const QList<MountEntry>& before, const QList<MountEntry>& after)
 {
-    QSet<int> beforeIds;
-    beforeIds.reserve(before.size());
-    for (const MountEntry& e : before)
-        beforeIds.insert(e.id);
-    QSet<int> afterIds;
-    afterIds.reserve(after.size());
-    for (const MountEntry& e : after)
-        afterIds.insert(e.id);
-
+    QHash<int, const MountEntry*> beforeById;
+    std::vector<int> beforeIds;
+    for (const MountEntry& e : before) {
+        beforeById.insert(e.id, &e);
+        beforeIds.push_back(e.id);
+    }
+    QHash<int, const MountEntry*> afterById;
+    std::vector<int> afterIds;
+    for (const MountEntry& e : after) {
+        afterById.insert(e.id, &e);
+        afterIds.push_back(e.id);
+    }
+    const MountIdChanges ids =
+        DiffMountIds(beforeIds, afterIds, [&beforeById](int id) { return beforeById.contains(id); });
     MountChanges changes;
-    for (const MountEntry& e : before)
-        if (!afterIds.contains(e.id))
-            changes.removed.append(e);
-    for (const MountEntry& e : after)
-        if (!beforeIds.contains(e.id))
-            changes.added.append(e);
+    for (int id : ids.removed)
+        changes.removed.append(*beforeById.value(id));
+    for (int id : ids.added)
+        changes.added.append(*afterById.value(id));
     return changes;
 }
 

@@ -8,10 +8,42 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace kv {
+
+namespace {
+
+// The mount ID at the start of each line, and where each line is. A line that does not start
+// with a number is no mount.
+void ScanIds(const QByteArray& text, std::vector<int>& ids, std::vector<QByteArrayView>& lines)
+{
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!nl)
+            nl = end;
+        const char* start = p;
+        while (start < nl && (*start == ' ' || *start == '\t'))
+            ++start;
+        int id = 0;
+        const char* d = start;
+        while (d < nl && *d >= '0' && *d <= '9' && id < 100000000)
+            id = id * 10 + (*d++ - '0');
+        if (d > start && d < nl && (*d == ' ' || *d == '\t')) {
+            ids.push_back(id);
+            lines.emplace_back(p, nl - p);
+        }
+        p = nl + 1;
+    }
+}
+
+} // namespace
 
 MountWatcher::MountWatcher(QObject* parent, RemovableLookup removable)
     : QObject(parent), m_path(Environment::current().mountInfoPath()), m_removable(std::move(removable))
@@ -21,9 +53,14 @@ MountWatcher::MountWatcher(QObject* parent, RemovableLookup removable)
         m_removable = [sysBlock](const QString& dev) { return SysfsRemovable(sysBlock, dev); };
     }
     // Mounts present at the start are classified once, so their removal can be reported.
-    m_mounts = ReadTable();
-    for (MountEntry& e : m_mounts)
+    const MountTable table = MountTable::parse(ReadText(), {});
+    for (MountEntry e : table.entries()) {
+        if (m_known.contains(e.id))
+            continue;
         ClassifyMount(e, m_removable);
+        m_order.push_back(e.id);
+        m_known.insert(e.id, e);
+    }
 
     m_coalesce = new QTimer(this);
     m_coalesce->setSingleShot(true);
@@ -52,39 +89,61 @@ void MountWatcher::Activated()
         m_coalesce->start();
 }
 
-QList<MountEntry> MountWatcher::ReadTable() const
+QByteArray MountWatcher::ReadText() const
 {
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    // Classification comes afterwards, for the new mounts alone.
-    return MountTable::parse(f.readAll(), {}).entries();
+    return f.readAll();
+}
+
+QList<MountEntry> MountWatcher::mounts() const
+{
+    QList<MountEntry> list;
+    list.reserve(qsizetype(m_order.size()));
+    for (int id : m_order)
+        list.append(m_known.value(id));
+    return list;
 }
 
 void MountWatcher::Recheck()
 {
-    QList<MountEntry> now = ReadTable();
-    MountChanges changes = DiffMounts(m_mounts, now);
-    if (changes.isEmpty())
+    const QByteArray text = ReadText();
+    std::vector<int> ids;
+    std::vector<QByteArrayView> lines;
+    ids.reserve(m_order.size() + 8);
+    lines.reserve(m_order.size() + 8);
+    ScanIds(text, ids, lines);
+    if (ids == m_order)
         return;
-    // The mounts that stay keep the classification they got when they came; only the new
-    // ones are looked up, each once.
-    QHash<int, bool> removable;
-    for (const MountEntry& e : m_mounts)
-        removable.insert(e.id, e.removable);
-    for (MountEntry& e : changes.added) {
-        ClassifyMount(e, m_removable);
-        removable.insert(e.id, e.removable);
-    }
-    for (MountEntry& e : now)
-        e.removable = removable.value(e.id);
-    m_mounts = std::move(now);
 
-    emit mountsChanged(int(changes.removed.size()), int(changes.added.size()));
-    for (const MountEntry& e : changes.removed)
+    MountIdChanges changes = DiffMountIds(m_order, ids, [this](int id) { return m_known.contains(id); });
+    QList<MountEntry> removed;
+    for (int id : changes.removed)
+        removed.append(m_known.take(id));
+    QList<MountEntry> added;
+    for (int id : changes.added) {
+        const size_t at = size_t(std::find(ids.begin(), ids.end(), id) - ids.begin());
+        MountEntry e;
+        if (!MountTable::parseLine(lines[at].toByteArray(), e) || e.id != id || m_known.contains(id)) {
+            // Not a mount after all (or a second line of one ID): not part of the table.
+            ids.erase(ids.begin() + qsizetype(at));
+            lines.erase(lines.begin() + qsizetype(at));
+            continue;
+        }
+        ClassifyMount(e, m_removable);
+        m_known.insert(id, e);
+        added.append(e);
+    }
+    m_order = std::move(ids);
+    if (removed.isEmpty() && added.isEmpty())
+        return;
+
+    emit mountsChanged(int(removed.size()), int(added.size()));
+    for (const MountEntry& e : removed)
         if (IsMediaMount(e))
             emit shellNotify({TShellNotification::TKind::MediaRemoved, MediaRoot(e), QString()});
-    for (const MountEntry& e : changes.added)
+    for (const MountEntry& e : added)
         if (IsMediaMount(e))
             emit shellNotify({TShellNotification::TKind::MediaInserted, MediaRoot(e), QString()});
 }

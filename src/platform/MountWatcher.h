@@ -7,8 +7,11 @@
 #include "platform/MountTable.h"
 #include "platform/ShellNotification.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+
+#include <vector>
 
 class QSocketNotifier;
 class QTimer;
@@ -26,7 +29,7 @@ public:
     // True while the kernel's change flag is watched (false for a file that cannot be opened).
     bool isWatching() const { return m_notifier != nullptr; }
     // The table as last read.
-    const QList<MountEntry>& mounts() const { return m_mounts; }
+    QList<MountEntry> mounts() const;
 
     // Reads the table again and reports what changed since the last reading.
     void Recheck();
@@ -40,14 +43,17 @@ signals:
 
 private:
     void Activated();
-    QList<MountEntry> ReadTable() const;
+    QByteArray ReadText() const;
 
     QString m_path;
     RemovableLookup m_removable;
     int m_fd = -1;
     QSocketNotifier* m_notifier = nullptr;
     QTimer* m_coalesce = nullptr;
-    QList<MountEntry> m_mounts;
+    // A change touches few of possibly thousands of mounts: only their IDs are read from every
+    // line, and only the lines of new mounts are parsed.
+    std::vector<int> m_order;      // the IDs in table order
+    QHash<int, MountEntry> m_known; // every mount of the table, classified when it came
 };
 
 } // namespace kv
