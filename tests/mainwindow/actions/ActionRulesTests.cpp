@@ -68,6 +68,7 @@ TActionStates CategoryExpected()
         {"DateienZuordnenAction", E(true)},
         {"ZuordnungsWizardAction", E(true)},
         {"VerzeichnisWizardAction", E(true)},
+        {"StdAblageAssistentAction", E(true)},
         {"DokScannenAction", E(true)},
         {"BrokenLinksAction", E(true)},
         {"BaumNeuesDokumentItem", E(true)},
@@ -219,14 +220,15 @@ std::vector<Row> Rows()
               "CDGenerierenAction", "ImportAction", "DateienZuordnenAction",
               "ZuordnungsWizardAction", "VerzeichnisWizardAction", "DokScannenAction",
               "BrokenLinksAction", "BaumNeuesDokumentItem", "PlayListNeuSpeichernAction",
-              "NetworkDBConnectAction", "PasteAction", "AlleChildsMarkierenAction"}) +
+              "NetworkDBConnectAction", "PasteAction", "AlleChildsMarkierenAction",
+              "StdAblageAssistentAction"}) +
              Off(kResultCommands)},
         {"busy on a root", Start::Root, [](TActionInputs& in) { in.Busy = true; },
          Off({"KatNeuAction", "ExportAction", "CDGenerierenAction", "ImportAction",
               "VerzeichnisWizardAction", "DokScannenAction", "BrokenLinksAction",
               "BaumNeuesDokumentItem", "PlayListNeuSpeichernAction", "NetworkDBConnectAction",
               "PasteAction", "ServerRefreshAction", "DBEigenschaftenAction",
-              "DBKomprimierenAction", "ServerAbmeldenAction"}) +
+              "DBKomprimierenAction", "ServerAbmeldenAction", "StdAblageAssistentAction"}) +
              Off(kResultCommands)},
         {"locked tree on a category", Start::Category,
          [](TActionInputs& in) { in.LockedTree = true; },
