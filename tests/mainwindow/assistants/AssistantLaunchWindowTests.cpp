@@ -226,3 +226,31 @@ TEST_F(AssistantLaunchTest, DefaultFolderAssistantReloadsTheDateCategories)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AssistantLaunchTest, ADatabaseWithoutDateRootShowsTheNewOne)
+{
+    // The date root is gone: the run makes it again, and the top level is read again to show it.
+    Db().execute(QStringLiteral("DELETE FROM Entries WHERE Ent_DateCode IS NOT NULL AND Ent_DateCode <> ''"));
+    tree().ReloadSubtree(serverID, 0, true);
+    ASSERT_EQ(Node("datep"), nullptr);
+    form->ShowStdAblageAssistent = [](TStdAblageAssistentForm& w) { w.exec(); };
+    ASSERT_TRUE(form->Actions().Execute(QStringLiteral("StdAblageAssistentAction")));
+    ASSERT_EQ(CountRows("SELECT count(*) FROM Entries WHERE Ent_DateCode = 'datep'"), 1);
+    EXPECT_NE(Node("datep"), nullptr);
+}
+
+TEST_F(AssistantLaunchTest, ADatabaseClosedWhileTheAssistantWasOpenIsLeftAlone)
+{
+    form->ShowVerzeichnisWizard = [this](TVerzeichnisWizardForm& w) {
+        w.StartButton->click();
+        DatabaseManager.RemoveDatabase(serverID);
+    };
+    DropFolder(fotos, Node("Privat"));
+    WaitForTick();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(marks, 0);
+}
+
+} // namespace
