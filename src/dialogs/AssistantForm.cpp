@@ -9,9 +9,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +45,33 @@ QLabel* MakeCountLabel(QWidget* parent, const char* name)
     return Named(new QLabel(QStringLiteral("?"), parent), name);
 }
 
+TPathLabel::TPathLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+QSize TPathLabel::minimumSizeHint() const
+{
+    return {fontMetrics().averageCharWidth() * 8, QLabel::minimumSizeHint().height()};
+}
+
+QSize TPathLabel::sizeHint() const
+{
+    const QSize full = QLabel::sizeHint();
+    return {std::min(full.width(), fontMetrics().averageCharWidth() * 50), full.height()};
+}
+
+void TPathLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect r = contentsRect();
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    painter.drawText(r, int(alignment()) | Qt::TextSingleLine,
+                     fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()));
+}
+
+QLabel* MakePathLabel(QWidget* parent, const char* name, const QString& text)
+{
+    return Named(new TPathLabel(text, parent), name);
+}
+
 TAssistantForm::TAssistantForm(QWidget* owner, const char* name, const QString& caption, const QString& help)
     : QDialog(owner)
 {
@@ -66,6 +96,7 @@ TAssistantForm::TAssistantForm(QWidget* owner, const char* name, const QString& 
     StatusLabel = Named(new QLabel(this), "StatusLabel");
     StatusLabel->setWordWrap(true);
     StatusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusLabel->setMinimumHeight(StatusLabel->fontMetrics().lineSpacing() * 2);
     StartButton = Named(new QPushButton(QStringLiteral("Start"), this), "StartButton");
     AbbruchButton = Named(new QPushButton(QStringLiteral("Abbrechen"), this), "AbbruchButton");
     SchliessenButton = Named(new QPushButton(QString::fromUtf8("Schließen"), this), "SchliessenButton");
@@ -74,7 +105,7 @@ TAssistantForm::TAssistantForm(QWidget* owner, const char* name, const QString& 
     AbbruchButton->setEnabled(false);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(StatusLabel, 1);
+    buttons->addStretch(1);
     buttons->addWidget(StartButton);
     buttons->addWidget(AbbruchButton);
     buttons->addWidget(SchliessenButton);
@@ -82,7 +113,9 @@ TAssistantForm::TAssistantForm(QWidget* owner, const char* name, const QString& 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addWidget(SteuerPanel, 1);
+    layout->addWidget(StatusLabel);
     layout->addLayout(buttons);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 70);
 
     connect(AbbruchButton, &QPushButton::clicked, this, [this] { AbbruchButtonClick(); });
     connect(SchliessenButton, &QPushButton::clicked, this, &QDialog::reject);

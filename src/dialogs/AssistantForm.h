@@ -6,10 +6,10 @@
 #include "dialogs/AssistantRuns.h"
 
 #include <QDialog>
+#include <QLabel>
 
 #include <functional>
 
-class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -61,3 +61,16 @@ private:
 
 // A label that shows "?" until its run says more.
 QLabel* MakeCountLabel(QWidget* parent, const char* name);
+
+// A label for a folder path: on one line, shortened in the middle when it is wider than the
+// label, so the folder's own name stays readable. text() keeps the whole path.
+class TPathLabel : public QLabel {
+public:
+    explicit TPathLabel(const QString& text, QWidget* parent);
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+QLabel* MakePathLabel(QWidget* parent, const char* name, const QString& text = QStringLiteral("?"));

@@ -26,8 +26,7 @@ TStdAblageAssistentForm::TStdAblageAssistentForm(QWidget* owner)
                                     "Datenbanken auf und ordnet sie nach ihrem Datum ein."))
 {
     auto* statusGB = Named(new QGroupBox(QStringLiteral("Status"), SteuerPanel), "StatusGB");
-    CurrentDirLabel = MakeCountLabel(statusGB, "CurrentDirLabel");
-    CurrentDirLabel->setWordWrap(true);
+    CurrentDirLabel = MakePathLabel(statusGB, "CurrentDirLabel");
     CompleteFileCountLabel = MakeCountLabel(statusGB, "CompleteFileCountLabel");
     auto* status = new QFormLayout(statusGB);
     status->addRow(Named(new QLabel(QStringLiteral("Ordner:"), statusGB), "Label1"), CurrentDirLabel);
@@ -35,8 +34,7 @@ TStdAblageAssistentForm::TStdAblageAssistentForm(QWidget* owner)
 
     auto* targetGB = Named(new QGroupBox(QStringLiteral("Ziel"), SteuerPanel), "ZielGB");
     ZielDBLabel = Named(new QLabel(targetGB), "ZielDBLabel");
-    OrdnerLabel = Named(new QLabel(targetGB), "OrdnerLabel");
-    OrdnerLabel->setWordWrap(true);
+    OrdnerLabel = MakePathLabel(targetGB, "OrdnerLabel", QString());
     auto* target = new QFormLayout(targetGB);
     target->addRow(Named(new QLabel(QStringLiteral("Datenbank:"), targetGB), "Label4"), ZielDBLabel);
     target->addRow(Named(new QLabel(QStringLiteral("Ablageordner:"), targetGB), "Label5"), OrdnerLabel);

@@ -32,8 +32,7 @@ TVerzeichnisWizardForm::TVerzeichnisWizardForm(QWidget* owner, const TServerInfo
                                     "an und ordnet ihnen die Dateien der Ordner zu."))
 {
     StatusGB = Named(new QGroupBox(QStringLiteral("Status"), SteuerPanel), "StatusGB");
-    CurrentDirLabel = MakeCountLabel(StatusGB, "CurrentDirLabel");
-    CurrentDirLabel->setWordWrap(true);
+    CurrentDirLabel = MakePathLabel(StatusGB, "CurrentDirLabel");
     DirCountLabel = MakeCountLabel(StatusGB, "DirCountLabel");
     CompleteFileCountLabel = MakeCountLabel(StatusGB, "CompleteFileCountLabel");
     auto* status = new QFormLayout(StatusGB);
@@ -42,8 +41,7 @@ TVerzeichnisWizardForm::TVerzeichnisWizardForm(QWidget* owner, const TServerInfo
     status->addRow(Named(new QLabel(QStringLiteral("Dateien:"), StatusGB), "Label3"), CompleteFileCountLabel);
 
     auto* folderGB = Named(new QGroupBox(QStringLiteral("Ordner"), SteuerPanel), "OrdnerGB");
-    OrdnerLabel = Named(new QLabel(folderGB), "OrdnerLabel");
-    OrdnerLabel->setWordWrap(true);
+    OrdnerLabel = MakePathLabel(folderGB, "OrdnerLabel", QString());
     OrdnerWaehlenButton = Named(new QPushButton(QString::fromUtf8("Ordner wählen..."), folderGB), "OrdnerWaehlenButton");
     UnterordnerCB = Named(new QCheckBox(QStringLiteral("Unterordner einbeziehen"), folderGB), "UnterordnerCB");
     UnterordnerCB->setChecked(true);

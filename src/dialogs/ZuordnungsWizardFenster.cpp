@@ -34,16 +34,14 @@ TZuordnungsWizardForm::TZuordnungsWizardForm(QWidget* owner, const TServerInfo& 
                                     "mit bestimmten Dateierweiterungen, den Zielkategorien zu."))
 {
     auto* statusGB = Named(new QGroupBox(QStringLiteral("Status"), SteuerPanel), "StatusGB");
-    CurrentDirLabel = MakeCountLabel(statusGB, "CurrentDirLabel");
-    CurrentDirLabel->setWordWrap(true);
+    CurrentDirLabel = MakePathLabel(statusGB, "CurrentDirLabel");
     CompleteFileCountLabel = MakeCountLabel(statusGB, "CompleteFileCountLabel");
     auto* status = new QFormLayout(statusGB);
     status->addRow(Named(new QLabel(QStringLiteral("Ordner:"), statusGB), "Label1"), CurrentDirLabel);
     status->addRow(Named(new QLabel(QStringLiteral("Dateien:"), statusGB), "Label3"), CompleteFileCountLabel);
 
     auto* folderGB = Named(new QGroupBox(QStringLiteral("Ordner"), SteuerPanel), "OrdnerGB");
-    OrdnerLabel = Named(new QLabel(folderGB), "OrdnerLabel");
-    OrdnerLabel->setWordWrap(true);
+    OrdnerLabel = MakePathLabel(folderGB, "OrdnerLabel", QString());
     OrdnerWaehlenButton = Named(new QPushButton(QString::fromUtf8("Ordner wählen..."), folderGB), "OrdnerWaehlenButton");
     UnterordnerCB = Named(new QCheckBox(QStringLiteral("Unterordner einbeziehen"), folderGB), "UnterordnerCB");
     UnterordnerCB->setChecked(true);

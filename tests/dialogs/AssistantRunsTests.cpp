@@ -334,3 +334,30 @@ TEST_F(AssistantTest, DefaultFolderRunSkipsMissingFoldersAndTheDatabasesOwnFiles
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DefaultFolderRun, AfterARolledBackRunTheNextOneFilesUnderRealDays)
+{
+    // The first run makes day categories and is rolled back; the statements and day ids the
+    // run kept must not outlive it.
+    bool cancel = false;
+    TFlagProgress progress(cancel);
+    TAssistantLabels labels;
+    labels.FileCount = [&](int n) { cancel = n >= 1; };
+    TDefaultFolderAssistantRun first(DatabaseManager, progress, labels);
+    EXPECT_THROW(first.Run(), EAbbruch);
+    EXPECT_EQ(Count(1, "SELECT count(*) FROM Entries WHERE length(Ent_DateCode) = 8"), 0);
+
+    cancel = false;
+    TDefaultFolderAssistantRun second(DatabaseManager, progress);
+    second.Run();
+    EXPECT_EQ(second.NewCount, 5);
+    for (const int32_t db : {1, 2})
+        EXPECT_EQ(Count(db, "SELECT count(*) FROM File WHERE File_ID NOT IN (SELECT EFC_File_ID FROM Ent_File_Cross "
+                            "JOIN Entries ON EFC_Ent_ID = Ent_ID WHERE length(Ent_DateCode) = 8)"),
+                  0)
+            << "every document under an existing day category";
+}
+
+} // namespace
