@@ -3,18 +3,16 @@
 #include "common/KvUTIL.h"
 #include "common/Messages.h"
 #include "common/Typen.h"
+#include "dialogs/ElidedLabel.h"
+#include "dialogs/SelectDirectoryFenster.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -34,10 +32,9 @@ struct CursorScope {
 
 } // namespace
 
-QString TAssistantForm::DefaultFolderChooser(QWidget* parent, const QString& initial, const QString& caption)
+QString TAssistantForm::DefaultFolderChooser(QWidget*, const QString& initial, const QString& caption)
 {
-    return QFileDialog::getExistingDirectory(parent, caption, initial,
-                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    return SelectDirectory(initial, caption, QString(), QString(), QString());
 }
 
 QLabel* MakeCountLabel(QWidget* parent, const char* name)
@@ -45,31 +42,11 @@ QLabel* MakeCountLabel(QWidget* parent, const char* name)
     return Named(new QLabel(QStringLiteral("?"), parent), name);
 }
 
-TPathLabel::TPathLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
-
-QSize TPathLabel::minimumSizeHint() const
+TElidedLabel* NamedPathLabel(QWidget* parent, const char* name, const QString& path)
 {
-    return {fontMetrics().averageCharWidth() * 8, QLabel::minimumSizeHint().height()};
-}
-
-QSize TPathLabel::sizeHint() const
-{
-    const QSize full = QLabel::sizeHint();
-    return {std::min(full.width(), fontMetrics().averageCharWidth() * 50), full.height()};
-}
-
-void TPathLabel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const QRect r = contentsRect();
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    painter.drawText(r, int(alignment()) | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()));
-}
-
-QLabel* MakePathLabel(QWidget* parent, const char* name, const QString& text)
-{
-    return Named(new TPathLabel(text, parent), name);
+    auto* label = Named(new TElidedLabel(parent), name);
+    label->SetFullText(path);
+    return label;
 }
 
 TAssistantForm::TAssistantForm(QWidget* owner, const char* name, const QString& caption, const QString& help)

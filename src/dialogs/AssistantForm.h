@@ -6,11 +6,12 @@
 #include "dialogs/AssistantRuns.h"
 
 #include <QDialog>
-#include <QLabel>
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
+class TElidedLabel;
 class QVBoxLayout;
 class QWidget;
 
@@ -19,7 +20,7 @@ class TAssistantForm : public QDialog {
 public:
     // Asks for a folder, starting at initial, with the caption; empty when cancelled.
     using TFolderChooser = std::function<QString(QWidget* parent, const QString& initial, const QString& caption)>;
-    // The program's folder chooser.
+    // The program's folder chooser (SelectDirectory), without its checks.
     static QString DefaultFolderChooser(QWidget* parent, const QString& initial, const QString& caption);
 
     TAssistantForm(QWidget* owner, const char* name, const QString& caption, const QString& help);
@@ -62,15 +63,5 @@ private:
 // A label that shows "?" until its run says more.
 QLabel* MakeCountLabel(QWidget* parent, const char* name);
 
-// A label for a folder path: on one line, shortened in the middle when it is wider than the
-// label, so the folder's own name stays readable. text() keeps the whole path.
-class TPathLabel : public QLabel {
-public:
-    explicit TPathLabel(const QString& text, QWidget* parent);
-    QSize minimumSizeHint() const override;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-QLabel* MakePathLabel(QWidget* parent, const char* name, const QString& text = QStringLiteral("?"));
+// A folder path label: one line, shortened in the middle, the whole path as its tool tip.
+TElidedLabel* NamedPathLabel(QWidget* parent, const char* name, const QString& path);

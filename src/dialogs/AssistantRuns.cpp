@@ -36,7 +36,7 @@ void TestCancel(const TProgress& progress)
 void RequireOpen(const TDBManager& manager, int32_t serverID, const QString& dbFile)
 {
     if (!manager.GetDatabase(serverID))
-        throw EFehler(QString(Message36).replace(QLatin1String("%s"), dbFile));
+        throw EFehler(FormatMessage(Message36, dbFile));
 }
 
 void RefuseStartFolder(const QString& folder)

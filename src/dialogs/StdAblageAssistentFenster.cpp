@@ -2,6 +2,7 @@
 
 #include "common/TranslateForm.h"
 #include "database/DBManager.h"
+#include "dialogs/ElidedLabel.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -26,7 +27,7 @@ TStdAblageAssistentForm::TStdAblageAssistentForm(QWidget* owner)
                                     "Datenbanken auf und ordnet sie nach ihrem Datum ein."))
 {
     auto* statusGB = Named(new QGroupBox(QStringLiteral("Status"), SteuerPanel), "StatusGB");
-    CurrentDirLabel = MakePathLabel(statusGB, "CurrentDirLabel");
+    CurrentDirLabel = NamedPathLabel(statusGB, "CurrentDirLabel", QStringLiteral("?"));
     CompleteFileCountLabel = MakeCountLabel(statusGB, "CompleteFileCountLabel");
     auto* status = new QFormLayout(statusGB);
     status->addRow(Named(new QLabel(QStringLiteral("Ordner:"), statusGB), "Label1"), CurrentDirLabel);
@@ -34,7 +35,7 @@ TStdAblageAssistentForm::TStdAblageAssistentForm(QWidget* owner)
 
     auto* targetGB = Named(new QGroupBox(QStringLiteral("Ziel"), SteuerPanel), "ZielGB");
     ZielDBLabel = Named(new QLabel(targetGB), "ZielDBLabel");
-    OrdnerLabel = MakePathLabel(targetGB, "OrdnerLabel", QString());
+    OrdnerLabel = NamedPathLabel(targetGB, "OrdnerLabel", QString());
     auto* target = new QFormLayout(targetGB);
     target->addRow(Named(new QLabel(QStringLiteral("Datenbank:"), targetGB), "Label4"), ZielDBLabel);
     target->addRow(Named(new QLabel(QStringLiteral("Ablageordner:"), targetGB), "Label5"), OrdnerLabel);
@@ -70,14 +71,14 @@ void TStdAblageAssistentForm::StartButtonClick()
     NewCount = 0;
     TFlagProgress progress(Abort);
     TAssistantLabels labels;
-    labels.CurrentDir = [this](const QString& f) { CurrentDirLabel->setText(f); };
+    labels.CurrentDir = [this](const QString& f) { CurrentDirLabel->SetFullText(f); };
     labels.FileCount = [this](int n) {
         NewCount = n;
         CompleteFileCountLabel->setText(QString::number(n));
     };
     labels.Database = [this](const QString& description, const QString& folder) {
         ZielDBLabel->setText(description);
-        OrdnerLabel->setText(folder);
+        OrdnerLabel->SetFullText(folder);
     };
     TDefaultFolderAssistantRun run(DatabaseManager, progress, labels);
     if (!StartRun([&] {

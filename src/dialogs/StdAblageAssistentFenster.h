@@ -6,6 +6,7 @@
 #include "dialogs/AssistantForm.h"
 
 class QGroupBox;
+class TElidedLabel;
 class QTimer;
 
 class TStdAblageAssistentForm : public TAssistantForm {
@@ -13,10 +14,10 @@ class TStdAblageAssistentForm : public TAssistantForm {
 public:
     explicit TStdAblageAssistentForm(QWidget* owner);
 
-    QLabel* CurrentDirLabel = nullptr;
+    TElidedLabel* CurrentDirLabel = nullptr;
     QLabel* CompleteFileCountLabel = nullptr;
     QLabel* ZielDBLabel = nullptr;
-    QLabel* OrdnerLabel = nullptr;
+    TElidedLabel* OrdnerLabel = nullptr;
     QTimer* StartTimer = nullptr; // 500 ms, running from creation
     QTimer* CloseTimer = nullptr; // 2000 ms, started when the run ended
 

@@ -5,6 +5,7 @@
 #include "common/PathServices.h"
 #include "common/TranslateForm.h"
 #include "database/DBManager.h"
+#include "dialogs/ElidedLabel.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -32,7 +33,7 @@ TVerzeichnisWizardForm::TVerzeichnisWizardForm(QWidget* owner, const TServerInfo
                                     "an und ordnet ihnen die Dateien der Ordner zu."))
 {
     StatusGB = Named(new QGroupBox(QStringLiteral("Status"), SteuerPanel), "StatusGB");
-    CurrentDirLabel = MakePathLabel(StatusGB, "CurrentDirLabel");
+    CurrentDirLabel = NamedPathLabel(StatusGB, "CurrentDirLabel", QStringLiteral("?"));
     DirCountLabel = MakeCountLabel(StatusGB, "DirCountLabel");
     CompleteFileCountLabel = MakeCountLabel(StatusGB, "CompleteFileCountLabel");
     auto* status = new QFormLayout(StatusGB);
@@ -41,7 +42,7 @@ TVerzeichnisWizardForm::TVerzeichnisWizardForm(QWidget* owner, const TServerInfo
     status->addRow(Named(new QLabel(QStringLiteral("Dateien:"), StatusGB), "Label3"), CompleteFileCountLabel);
 
     auto* folderGB = Named(new QGroupBox(QStringLiteral("Ordner"), SteuerPanel), "OrdnerGB");
-    OrdnerLabel = MakePathLabel(folderGB, "OrdnerLabel", QString());
+    OrdnerLabel = NamedPathLabel(folderGB, "OrdnerLabel", QString());
     OrdnerWaehlenButton = Named(new QPushButton(QString::fromUtf8("Ordner wählen..."), folderGB), "OrdnerWaehlenButton");
     UnterordnerCB = Named(new QCheckBox(QStringLiteral("Unterordner einbeziehen"), folderGB), "UnterordnerCB");
     UnterordnerCB->setChecked(true);
@@ -76,7 +77,7 @@ TVerzeichnisWizardForm::TVerzeichnisWizardForm(QWidget* owner, const TServerInfo
 
     TranslateForm(this);
     ServerInfo = info;
-    OrdnerLabel->setText(folder);
+    OrdnerLabel->SetFullText(folder);
     Folder = PathJoin(folder, QString());
     ZielDBLabel->setText(info.Description);
     if (parent.Kind == 1) {
@@ -93,7 +94,7 @@ void TVerzeichnisWizardForm::OrdnerWaehlenButtonClick()
     const QString chosen = AskFolder(Folder);
     if (chosen.isEmpty())
         return;
-    OrdnerLabel->setText(chosen);
+    OrdnerLabel->SetFullText(chosen);
     Folder = PathJoin(chosen, QString());
 }
 
@@ -118,7 +119,7 @@ void TVerzeichnisWizardForm::StartButtonClick()
     options.SubFolders = UnterordnerCB->isChecked();
     options.OnlyCategories = NurKatCB->isChecked();
     TAssistantLabels labels;
-    labels.CurrentDir = [this](const QString& f) { CurrentDirLabel->setText(f); };
+    labels.CurrentDir = [this](const QString& f) { CurrentDirLabel->SetFullText(f); };
     labels.DirCount = [this](int n) {
         DirCount = n;
         DirCountLabel->setText(QString::number(n));

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class TElidedLabel;
 
 class TVerzeichnisWizardForm : public TAssistantForm {
     Q_OBJECT
@@ -16,10 +17,10 @@ public:
     TVerzeichnisWizardForm(QWidget* owner, const TServerInfo& info, const TEntryInfo& parent, const QString& folder);
 
     QGroupBox* StatusGB = nullptr;
-    QLabel* CurrentDirLabel = nullptr;
+    TElidedLabel* CurrentDirLabel = nullptr;
     QLabel* DirCountLabel = nullptr;
     QLabel* CompleteFileCountLabel = nullptr;
-    QLabel* OrdnerLabel = nullptr;
+    TElidedLabel* OrdnerLabel = nullptr;
     QPushButton* OrdnerWaehlenButton = nullptr;
     QCheckBox* UnterordnerCB = nullptr;
     QCheckBox* NurKatCB = nullptr;

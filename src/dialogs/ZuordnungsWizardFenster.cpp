@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "common/TranslateForm.h"
 #include "database/DBManager.h"
+#include "dialogs/ElidedLabel.h"
 #include "dialogs/FilterFrameUnit.h"
 
 #include <QCheckBox>
@@ -34,14 +35,14 @@ TZuordnungsWizardForm::TZuordnungsWizardForm(QWidget* owner, const TServerInfo& 
                                     "mit bestimmten Dateierweiterungen, den Zielkategorien zu."))
 {
     auto* statusGB = Named(new QGroupBox(QStringLiteral("Status"), SteuerPanel), "StatusGB");
-    CurrentDirLabel = MakePathLabel(statusGB, "CurrentDirLabel");
+    CurrentDirLabel = NamedPathLabel(statusGB, "CurrentDirLabel", QStringLiteral("?"));
     CompleteFileCountLabel = MakeCountLabel(statusGB, "CompleteFileCountLabel");
     auto* status = new QFormLayout(statusGB);
     status->addRow(Named(new QLabel(QStringLiteral("Ordner:"), statusGB), "Label1"), CurrentDirLabel);
     status->addRow(Named(new QLabel(QStringLiteral("Dateien:"), statusGB), "Label3"), CompleteFileCountLabel);
 
     auto* folderGB = Named(new QGroupBox(QStringLiteral("Ordner"), SteuerPanel), "OrdnerGB");
-    OrdnerLabel = MakePathLabel(folderGB, "OrdnerLabel", QString());
+    OrdnerLabel = NamedPathLabel(folderGB, "OrdnerLabel", QString());
     OrdnerWaehlenButton = Named(new QPushButton(QString::fromUtf8("Ordner wählen..."), folderGB), "OrdnerWaehlenButton");
     UnterordnerCB = Named(new QCheckBox(QStringLiteral("Unterordner einbeziehen"), folderGB), "UnterordnerCB");
     UnterordnerCB->setChecked(true);
@@ -79,7 +80,7 @@ TZuordnungsWizardForm::TZuordnungsWizardForm(QWidget* owner, const TServerInfo& 
     TranslateForm(this);
     TranslateForm(FilterFrame);
     ServerInfo = info;
-    OrdnerLabel->setText(folder);
+    OrdnerLabel->SetFullText(folder);
     Folder = PathJoin(folder, QString());
     ZielDBLabel->setText(info.Description);
     TargetEntries = entries;
@@ -106,7 +107,7 @@ void TZuordnungsWizardForm::OrdnerWaehlenButtonClick()
     const QString chosen = AskFolder(Folder);
     if (chosen.isEmpty())
         return;
-    OrdnerLabel->setText(chosen);
+    OrdnerLabel->SetFullText(chosen);
     Folder = PathJoin(chosen, QString());
 }
 
@@ -130,7 +131,7 @@ void TZuordnungsWizardForm::StartButtonClick()
             FilterCB->setChecked(false);
     }
     TAssistantLabels labels;
-    labels.CurrentDir = [this](const QString& f) { CurrentDirLabel->setText(f); };
+    labels.CurrentDir = [this](const QString& f) { CurrentDirLabel->SetFullText(f); };
     labels.FileCount = [this](int n) {
         FileCount = n;
         CompleteFileCountLabel->setText(QString::number(n));

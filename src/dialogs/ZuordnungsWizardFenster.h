@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class TElidedLabel;
 class TFilterFrame;
 
 class TZuordnungsWizardForm : public TAssistantForm {
@@ -15,9 +16,9 @@ class TZuordnungsWizardForm : public TAssistantForm {
 public:
     TZuordnungsWizardForm(QWidget* owner, const TServerInfo& info, const TEntryInfos& entries, const QString& folder);
 
-    QLabel* CurrentDirLabel = nullptr;
+    TElidedLabel* CurrentDirLabel = nullptr;
     QLabel* CompleteFileCountLabel = nullptr;
-    QLabel* OrdnerLabel = nullptr;
+    TElidedLabel* OrdnerLabel = nullptr;
     QPushButton* OrdnerWaehlenButton = nullptr;
     QCheckBox* UnterordnerCB = nullptr;
     QCheckBox* FilterCB = nullptr;

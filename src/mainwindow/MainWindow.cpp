@@ -26,8 +26,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateLayout();
     CreateCategoryTree();
     CreateResultList(); // result list
+    CreatePreviewPages(); // document properties and the preview seam
     CreateActions();
     CreateSearchActions(); // search and filters
+    CreateSettingsActions(); // settings dialog
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();

@@ -24,12 +24,14 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QTabWidget;
+class QTimer;
 class IResultSink;
 class QToolButton;
 class TResultList;
 class TActionRegistry;
 class TFilterForm;
-class QTimer;
+class TEinstellungenForm;
 class TStdAblageAssistentForm;
 class TVerzeichnisWizardForm;
 class TZuordnungsWizardForm;
@@ -187,6 +189,30 @@ public:
     void FilterAufhebenButtonClick();
     // ---- end of search and filters ----
 
+    // ---- Settings dialog (MainWindowSettings.cpp) ----
+    // Shows the settings dialog and answers its result; the default shows it modally.
+    std::function<int(TEinstellungenForm&)> ShowSettingsDialog;
+    void EinstellungenActionExecute();
+    // ---- end of settings dialog ----
+    // ---- Document properties and the preview seam (MainWindowPreview.cpp,
+    // MainWindowProperties.cpp) ----
+    // The document the preview and the properties page belong to: no path, ids -1 at start.
+    TFileInfo CurrentDocument = NoDocument();
+    bool PreviewShown = false;    // the content tab holds CurrentDocument
+    bool PropertiesShown = false; // the properties tab holds CurrentDocument
+    QTabWidget* PlugInPageControl = nullptr;
+    QWidget* DokInhaltSheet = nullptr;
+    QWidget* DokEigenschaftenSheet = nullptr;
+    QTimer* ViewerTimer = nullptr; // one shot, 100 ms: fast selection changes load nothing
+
+    // The only way to change CurrentDocument; the same non-empty path again does nothing.
+    void RequestPreview(const TFileInfo& Info);
+    void ViewerTimerTimer();
+    // Shows CurrentDocument on the content tab; the preview pane gives it its pages.
+    virtual void ShowPreviewContent(bool Force);
+    void ShowDocumentProperties(bool Force);
+    static TFileInfo NoDocument();
+    // ---- end of document properties and the preview seam ----
     // ---- Filing assistants and the folder drop (MainWindowAssistants.cpp) ----
     // Show an assistant modally; tests replace them. The defaults run its event loop.
     std::function<void(TVerzeichnisWizardForm&)> ShowVerzeichnisWizard;
@@ -253,6 +279,9 @@ private:
     QPointer<QWidget> m_popupComponent;
     std::function<std::optional<int>()> m_lastNodeBottom;
 
+    // Settings dialog.
+    void CreateSettingsActions();
+
     // Search and filters.
     void CreateSearchActions();
     IResultSink* m_resultSink = nullptr;
@@ -263,6 +292,8 @@ private:
     QToolButton* m_sbSchliessenButton = nullptr;
     QToolButton* m_filterAufhebenButton = nullptr;
 
+    // Document properties and the preview seam.
+    void CreatePreviewPages();
     // Filing assistants and the folder drop.
     void CreateAssistantActions(QMenu* treePopup);
     // The target of a pending folder drop by its identity: the node may be gone at the tick.

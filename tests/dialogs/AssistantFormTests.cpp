@@ -4,6 +4,7 @@
 #include "AssistantFixture.h"
 
 #include "common/Messages.h"
+#include "dialogs/ElidedLabel.h"
 #include "dialogs/FilterFrameUnit.h"
 #include "dialogs/FilterNameFenster.h"
 #include "dialogs/StdAblageAssistentFenster.h"
@@ -93,7 +94,7 @@ TEST_F(AssistantWindow, CategoryAssistantBelowTheRootAndRefusalsAtStart)
     };
     form.OrdnerWaehlenButton->click();
     EXPECT_EQ(askedAt, u'|' + Message140);
-    EXPECT_EQ(form.OrdnerLabel->text(), share);
+    EXPECT_EQ(form.OrdnerLabel->FullText(), share);
     form.StartButton->click();
     EXPECT_EQ(form.StatusLabel->text(), Message58);
     EXPECT_EQ(Dump(id), before);

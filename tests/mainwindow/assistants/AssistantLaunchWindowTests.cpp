@@ -4,6 +4,7 @@
 #include "DropWindowFixture.h"
 
 #include "common/Messages.h"
+#include "dialogs/ElidedLabel.h"
 #include "dialogs/StdAblageAssistentFenster.h"
 #include "dialogs/VerzeichnisWizardFenster.h"
 #include "dialogs/ZuordnungsWizardFenster.h"
@@ -28,7 +29,7 @@ protected:
         MakeFiles({"Fotos/titel.jpg", "Fotos/2004/a.jpg", "Fotos/2005/b.jpg"});
         form->AssistantMessage = [this](const QString& text) { messages << text; };
         form->ShowVerzeichnisWizard = [this](TVerzeichnisWizardForm& w) {
-            shown << w.ParentEntryLabel->text() + u'|' + w.OrdnerLabel->text();
+            shown << w.ParentEntryLabel->text() + u'|' + w.OrdnerLabel->FullText();
             if (startIt)
                 w.StartButton->click();
         };
@@ -184,7 +185,7 @@ TEST_F(AssistantLaunchTest, FileTypeAssistantGetsTheMarkedCategories)
     form->ShowZuordnungsWizard = [&](TZuordnungsWizardForm& w) {
         for (const TEntryInfo& e : w.TargetEntries)
             targets << e.EntID;
-        folder = w.OrdnerLabel->text();
+        folder = w.OrdnerLabel->FullText();
         w.StartButton->click();
     };
     ASSERT_TRUE(form->Actions().Execute(QStringLiteral("ZuordnungsWizardAction")));
