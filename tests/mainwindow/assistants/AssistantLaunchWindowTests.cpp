@@ -255,3 +255,25 @@ TEST_F(AssistantLaunchTest, ADatabaseClosedWhileTheAssistantWasOpenIsLeftAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AssistantLaunchTest, FileTypeAssistantRefusesALoneRoot)
+{
+    bool opened = false;
+    form->ShowZuordnungsWizard = [&](TZuordnungsWizardForm&) { opened = true; };
+    tree().setCurrentIndex(tree().IndexOf(Root()));
+    try {
+        form->ZuordnungsWizardActionExecute();
+        ADD_FAILURE() << "a lone root was taken";
+    } catch (const EAbbruch& e) {
+        EXPECT_EQ(e.message(), Message142);
+    }
+    EXPECT_FALSE(opened);
+    // With a marked category the root is no obstacle.
+    tree().Core().SetMarked(Node("Privat"), true);
+    form->ZuordnungsWizardActionExecute();
+    EXPECT_TRUE(opened);
+}
+
+} // namespace
