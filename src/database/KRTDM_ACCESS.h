@@ -175,6 +175,11 @@ protected:
     std::map<QString, std::unique_ptr<kv::db::Statement>> m_cachedStatements;
     std::map<QString, int32_t> m_cachedDays; // day code -> Ent_ID, valid with the statements
     int m_cacheDepth = 0;
+    // An outer transaction holds the statements for its whole run, so a long run of single
+    // operations (one file after the other) prepares each statement once.
+    bool m_outerHoldsCache = false;
+    void HoldStatementsForRun();
+    void ReleaseStatementsOfRun(bool rolledBack);
     QStringList m_trashFailures;
 
 private:

@@ -33,6 +33,9 @@ class TActionRegistry;
 class TFilterForm;
 class TEinstellungenForm;
 class TLiveUpdateForm;
+class TStdAblageAssistentForm;
+class TVerzeichnisWizardForm;
+class TZuordnungsWizardForm;
 class TCategoryTree;
 class TManagerCategoryStore;
 class TMediaQueue;
@@ -262,6 +265,31 @@ public:
     // Media notifications that wait until no operation, search or dialog runs.
     int PendingMediaCount() const;
     // ---- end of database actions and removable media ----
+    // ---- Filing assistants and the folder drop (MainWindowAssistants.cpp) ----
+    // Show an assistant modally; tests replace them. The defaults run its event loop.
+    std::function<void(TVerzeichnisWizardForm&)> ShowVerzeichnisWizard;
+    std::function<void(TZuordnungsWizardForm&)> ShowZuordnungsWizard;
+    std::function<void(TStdAblageAssistentForm&)> ShowStdAblageAssistent;
+    // The plain message box of a refused start (Message161, Message58).
+    std::function<void(const QString& text)> AssistantMessage;
+
+    // The category assistant for a parent node and a folder; afterwards the database's
+    // categories are read again and the new category is shown.
+    void RunCategoryAssistant(TCategoryNode* Node, const QString& Folder);
+    void VerzeichnisWizardActionExecute();
+    void ZuordnungsWizardActionExecute();
+    void StdAblageAssistentActionExecute();
+    // The tick after a single folder was dropped on the tree (single-shot, 100 ms).
+    void DirWizardTimerTimer();
+    QTimer* DirWizardTimer = nullptr;
+    bool FolderDropPending() const { return !m_dirWizardFolder.isEmpty(); }
+
+signals:
+    // Documents were added to a database: the explorer panes look up their marks again.
+    void ResetExplorerMarks();
+
+public:
+    // ---- end of filing assistants and the folder drop ----
 
 protected:
     bool event(QEvent* e) override;
@@ -330,6 +358,16 @@ private:
     void RunPendingMedia();
     kv::MountWatcher* m_mountWatcher = nullptr;
     std::unique_ptr<TMediaQueue> m_mediaQueue;
+    // Filing assistants and the folder drop.
+    void CreateAssistantActions(QMenu* treePopup);
+    // The target of a pending folder drop by its identity: the node may be gone at the tick.
+    struct TDirWizardTarget {
+        int32_t ServerID = 0;
+        uint8_t Kind = 0;
+        int32_t EntID = 0;
+    };
+    std::optional<TDirWizardTarget> m_dirWizardNode;
+    QString m_dirWizardFolder;
 };
 
 // The one main window of the program (set while it exists).

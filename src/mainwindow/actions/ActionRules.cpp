@@ -54,6 +54,8 @@ TActionStates DimNeuActionUpdate(const TActionInputs& in)
     enable("DateienZuordnenAction", assign);
     enable("ZuordnungsWizardAction", assign);
     enable("VerzeichnisWizardAction", !in.PhotoPage && treeEditable && rootOrCategory);
+    // It writes to every writable database: never while another operation runs.
+    enable("StdAblageAssistentAction", !in.Busy);
 
     const bool addDocument = !in.PhotoPage && !in.Busy && writableNode;
     enable("DokScannenAction", addDocument);

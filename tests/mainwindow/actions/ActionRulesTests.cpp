@@ -68,6 +68,7 @@ TActionStates CategoryExpected()
         {"DateienZuordnenAction", E(true)},
         {"ZuordnungsWizardAction", E(true)},
         {"VerzeichnisWizardAction", E(true)},
+        {"StdAblageAssistentAction", E(true)},
         {"DokScannenAction", E(true)},
         {"BrokenLinksAction", E(true)},
         {"BaumNeuesDokumentItem", E(true)},
@@ -222,14 +223,15 @@ std::vector<Row> Rows()
               "ZuordnungsWizardAction", "VerzeichnisWizardAction", "DokScannenAction",
               "BrokenLinksAction", "BaumNeuesDokumentItem", "PlayListNeuSpeichernAction",
               "NetworkDBConnectAction", "PasteAction", "AlleChildsMarkierenAction", "LocalDBAction",
-              "ReadOnlyDBConnectAction"}) +
+              "ReadOnlyDBConnectAction", "StdAblageAssistentAction"}) +
              Off(kResultCommands)},
         {"busy on a root", Start::Root, [](TActionInputs& in) { in.Busy = true; },
          Off({"KatNeuAction", "ExportAction", "CDGenerierenAction", "ImportAction",
               "VerzeichnisWizardAction", "DokScannenAction", "BrokenLinksAction",
               "BaumNeuesDokumentItem", "PlayListNeuSpeichernAction", "NetworkDBConnectAction",
               "PasteAction", "ServerRefreshAction", "DBEigenschaftenAction",
-              "DBKomprimierenAction", "ServerAbmeldenAction", "LocalDBAction", "ReadOnlyDBConnectAction"}) +
+              "DBKomprimierenAction", "ServerAbmeldenAction", "LocalDBAction", "ReadOnlyDBConnectAction",
+              "StdAblageAssistentAction"}) +
              Off(kResultCommands)},
         {"locked tree on a category", Start::Category,
          [](TActionInputs& in) { in.LockedTree = true; },
