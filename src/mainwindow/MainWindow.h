@@ -32,6 +32,8 @@ class TResultList;
 class TActionRegistry;
 class TFilterForm;
 class TEinstellungenForm;
+class TExportForm;
+class TImportForm;
 class TLiveUpdateForm;
 class TStdAblageAssistentForm;
 class TVerzeichnisWizardForm;
@@ -258,6 +260,10 @@ public:
     std::function<void(const TServerInfo& Info, const QString& Title, bool CDExport, const QString& MarkedText)>
         ExportDialog;
     std::function<void(const TServerInfo& Info, const TEntryInfo& Target)> ImportDialog;
+    // Show the export and import dialogs and answer their results; the defaults show them
+    // modally (MainWindowExport.cpp).
+    std::function<int(TExportForm&)> ShowExportDialog;
+    std::function<int(TImportForm&)> ShowImportDialog;
     // Plain messages of the database actions (a message box); tests replace it.
     std::function<void(const QString& Text)> DatabaseMessage;
     // The mount table's watcher, the source of the media notifications.
@@ -333,6 +339,8 @@ private:
 
     // Settings dialog.
     void CreateSettingsActions();
+    // Export and import dialogs.
+    void CreateExportImportDialogs();
 
     // Search and filters.
     void CreateSearchActions();

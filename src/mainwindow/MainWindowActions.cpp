@@ -98,6 +98,7 @@ void TMainForm::CreateActions()
     CreateDropActions(categories, edit);
     CreateResultActions(edit);
     CreateDatabaseActions();
+    CreateExportImportDialogs();
     CreateAssistantActions(Baum1->BaumPopupMenu());
 
     // The pane commands run their own handlers (they are connected by the layout).

@@ -3,6 +3,8 @@
 // single folder dropped on the tree reaches the category assistant through DirWizardTimer.
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/DialogHelp.h"
+
 #include "common/KvUTIL.h"
 #include "common/Messages.h"
 #include "common/PathServices.h"
@@ -110,6 +112,7 @@ void TMainForm::RunCategoryAssistant(TCategoryNode* Node, const QString& Folder)
     }
 
     TVerzeichnisWizardForm form(this, info, in.Node, Folder);
+    ConnectHelp(form);
     if (ShowVerzeichnisWizard)
         ShowVerzeichnisWizard(form);
     Delay(1);
@@ -175,6 +178,7 @@ void TMainForm::ZuordnungsWizardActionExecute()
     const TServerInfo info = DatabaseManager.GetServerInfo(serverID);
     {
         TZuordnungsWizardForm form(this, info, launch.Entries, info.DefaultDataDir);
+        ConnectHelp(form);
         if (ShowZuordnungsWizard)
             ShowZuordnungsWizard(form);
     }
@@ -185,6 +189,7 @@ void TMainForm::StdAblageAssistentActionExecute()
 {
     {
         TStdAblageAssistentForm form(this);
+        ConnectHelp(form);
         if (ShowStdAblageAssistent)
             ShowStdAblageAssistent(form);
     }

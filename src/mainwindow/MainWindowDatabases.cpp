@@ -1,6 +1,8 @@
 // Opening databases and showing them in the tree; which ones are opened again next time.
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/DialogHelp.h"
+
 #include "common/EnvironmentProbes.h"
 #include "common/KvUTIL.h"
 #include "common/Settings.h"
@@ -218,6 +220,7 @@ void TMainForm::ReadOnlyDBConnectActionExecute()
         return;
     // The kind of the database follows from where its file lies, whichever command asked.
     TDBConnectForm form(this);
+    ConnectHelp(form);
     if (form.exec() != QDialog::Accepted)
         return;
     const TServerInfo info = form.ServerInfo;
@@ -229,6 +232,7 @@ void TMainForm::CreateDBActionExecute()
     if (!EnsureInstalled(true) || !EngineAvailable())
         return;
     TCreateDBForm form(this);
+    ConnectHelp(form);
     if (form.exec() != QDialog::Accepted)
         return;
     TServerInfo info;
@@ -257,6 +261,7 @@ void TMainForm::DBEigenschaftenActionExecute()
     TCategoryNode* node = Baum1->FocusedNode();
     TServerInfo info = Baum1->NodeServerInfo(node);
     TDBAendernForm form(this, info.DBDir, info.DefaultDataDir, info.Description);
+    ConnectHelp(form);
     if (form.exec() != QDialog::Accepted)
         return;
     DatabaseManager.SetDBInfo(info.ServerID, form.DBName, form.DocFolder);
