@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "common/ShellNewMenu.h"
 #include "common/Typen.h"
 #include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/tree/CategoryTree.h"
@@ -27,8 +28,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateCategoryTree();
     CreateResultList(); // result list
     CreatePreviewPages(); // document properties and the preview seam
+    CreatePropertiesPage();
     CreateActions();
     CreateSearchActions(); // search and filters
+    CreatePropertiesActions(); // document properties and new documents
+    SetPropertiesDefaults();
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();

@@ -19,6 +19,7 @@ void TMainForm::ConnectDatabase(const TServerInfo& info)
     const int32_t old = info.Kind == 2 ? DatabaseManager.FindByRemoteAddress(info.RemoteAddress)
                                        : DatabaseManager.FindByDBID(info.DBID);
     if (old > 0) {
+        DatabaseClosing(old);
         Baum1->DeleteDatabaseRoot(old);
         DatabaseManager.RemoveDatabase(old);
     }
