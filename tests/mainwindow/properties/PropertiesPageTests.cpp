@@ -76,22 +76,21 @@ TEST_F(PropertiesWindowTest, PhrasesTypedOutsideTheChangeModeStartIt)
     EXPECT_TRUE(FilesOf(Id("Privat")).count(doc.FullPath));
 }
 
-TEST_F(PropertiesWindowTest, ADayCategoryMadeSinceLoadingStaysAssigned)
+TEST_F(PropertiesWindowTest, ACategoryMadeSinceLoadingStaysAssigned)
 {
-    // Filed behind the tree's back: its day category has no node yet.
+    // A category made and assigned behind the tree's back (as a new day category is).
     const TFileInfo doc = Filed("Heute.txt", {"Privat"});
-    const QStringList days = DaysOf(doc.FullPath);
-    ASSERT_EQ(days.size(), 1);
-    const bool dayShown = Node(days.first()) != nullptr;
+    const TEntryInfo fresh = DatabaseManager.AddEntry(serverID, 0, QStringLiteral("Neu seit dem Laden"));
+    DatabaseManager.AssignOneFile(doc, {fresh});
+    ASSERT_FALSE(Node("Neu seit dem Laden"));
     Show(doc);
     ASSERT_TRUE(Execute("DocAendernAction"));
-    EXPECT_TRUE(Node(days.first())) << "the tree is reloaded for the day";
-    EXPECT_TRUE(tree().Core().IsMarked(Node(days.first())));
+    ASSERT_TRUE(Node("Neu seit dem Laden")) << "the tree is reloaded for it";
+    EXPECT_TRUE(tree().Core().IsMarked(Node("Neu seit dem Laden")));
     ASSERT_TRUE(Execute("DokEigenschaftenUebernehmenAction"));
-    EXPECT_EQ(DaysOf(doc.FullPath), days);
+    EXPECT_TRUE(FilesOf(fresh.EntID).count(doc.FullPath));
     EXPECT_TRUE(FilesOf(Id("Privat")).count(doc.FullPath));
-    if (dayShown)
-        GTEST_SKIP() << "the day category existed before the tree was loaded";
+    EXPECT_EQ(DaysOf(doc.FullPath).size(), 1);
 }
 
 TEST_F(PropertiesWindowTest, AFailureAfterRemovingTheAssignmentsKeepsTheOldOnes)
