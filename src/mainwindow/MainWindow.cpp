@@ -33,6 +33,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateSearchActions(); // search and filters
     CreatePropertiesActions(); // document properties and new documents
     SetPropertiesDefaults();
+    CreateSettingsActions(); // settings dialog
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();

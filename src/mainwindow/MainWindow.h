@@ -37,6 +37,7 @@ class QToolButton;
 class TResultList;
 class TActionRegistry;
 class TFilterForm;
+class TEinstellungenForm;
 class TCategoryTree;
 class TManagerCategoryStore;
 struct TActionInputs;
@@ -191,6 +192,11 @@ public:
     void FilterAufhebenButtonClick();
     // ---- end of search and filters ----
 
+    // ---- Settings dialog (MainWindowSettings.cpp) ----
+    // Shows the settings dialog and answers its result; the default shows it modally.
+    std::function<int(TEinstellungenForm&)> ShowSettingsDialog;
+    void EinstellungenActionExecute();
+    // ---- end of settings dialog ----
     // ---- Document properties and the preview seam (MainWindowPreview.cpp,
     // MainWindowProperties.cpp) ----
     // The document the preview and the properties page belong to: no path, ids -1 at start.
@@ -234,8 +240,9 @@ public:
     void DropPendingDocument();
     void SaveCategoryMarks();
     void RestoreCategoryMarks();
+    // UnmarkOthers: every other category is unmarked in the same pass.
     void MarkAssignedCategories(int32_t ServerID, const TEntryZuordnungen& Assignments, bool WithDateCategories,
-                                bool Reveal);
+                                bool Reveal, bool UnmarkOthers = false);
     // Starts a new document of kind 1 (item given), 2 (scan), 3 (play list) or 4 (copy of
     // SourceFile) in the focused node's database; nothing without a focused node.
     void StartNewDocument(uint8_t Kind, const TShellNewItem* Item, const QString& SourceFile = {});
@@ -315,6 +322,9 @@ private:
     TStatusNesting m_status;
     QPointer<QWidget> m_popupComponent;
     std::function<std::optional<int>()> m_lastNodeBottom;
+
+    // Settings dialog.
+    void CreateSettingsActions();
 
     // Search and filters.
     void CreateSearchActions();

@@ -10,6 +10,7 @@
 #include "common/Settings.h"
 #include "common/ShellNewMenu.h"
 #include "database/DBManager.h"
+#include "dialogs/SelectDirectoryFenster.h"
 #include "dialogs/ShellNewMenuPopup.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/actions/ActionRegistry.h"
@@ -20,7 +21,6 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -203,9 +203,8 @@ void TMainForm::CreatePropertiesActions()
 
 void TMainForm::SetPropertiesDefaults()
 {
-    // Until the program's own folder chooser is here, the desktop's one chooses.
-    ChooseFolder = [this](const QString& initialDir, const QString& caption, const QString&) {
-        return QFileDialog::getExistingDirectory(this, caption, initialDir);
+    ChooseFolder = [](const QString& initialDir, const QString& caption, const QString& requiredServer) {
+        return SelectDirectory(initialDir, caption, QString(), QString(), requiredServer);
     };
     PropertiesMessage = [this](const QString& text) { QMessageBox::information(this, QString(), text); };
     PropertiesQuestion = [this](const QString& text) {
@@ -354,10 +353,10 @@ void TMainForm::RestoreCategoryMarks()
 }
 
 void TMainForm::MarkAssignedCategories(int32_t ServerID, const TEntryZuordnungen& Assignments,
-                                       bool WithDateCategories, bool Reveal)
+                                       bool WithDateCategories, bool Reveal, bool UnmarkOthers)
 {
     const QList<TCategoryNode*> marked =
-        ::MarkAssignedCategories(Baum1->Core(), ServerID, Assignments, WithDateCategories);
+        ::MarkAssignedCategories(Baum1->Core(), ServerID, Assignments, WithDateCategories, UnmarkOthers);
     if (!Reveal)
         return;
     for (TCategoryNode* node : marked) {
@@ -445,8 +444,7 @@ void TMainForm::DocAendernActionExecute()
     if (!UnshownAssignments(Baum1->Core(), info.ServerID, props.Assignments).isEmpty())
         Baum1->ReloadSubtree(info.ServerID, 0, false); // no category has the number 0: the whole database
     m_unshownAssignments = UnshownAssignments(Baum1->Core(), info.ServerID, props.Assignments);
-    Baum1->Core().ClearMarks();
-    MarkAssignedCategories(info.ServerID, props.Assignments, true, true);
+    MarkAssignedCategories(info.ServerID, props.Assignments, true, true, true);
 }
 
 void TMainForm::DocCancelActionExecute()

@@ -24,13 +24,6 @@
 
 namespace {
 
-QString FormatMessage(const QString& text, const QString& value)
-{
-    QString out = text;
-    const qsizetype at = out.indexOf(QLatin1String("%s"));
-    return at < 0 ? out : out.replace(at, 2, value);
-}
-
 bool AskWithBox(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
@@ -319,6 +312,24 @@ TFileInfos TResultList::SelectedDocuments(bool selectedOnly, uint8_t kind) const
             files.append(rec);
     }
     return files;
+}
+
+TExportDocuments TResultList::ExportDocuments() const
+{
+    const std::vector<int> selected = SelectedVisibleRows();
+    TExportDocuments docs;
+    size_t next = 0;
+    for (int r = 0; r < m_model->Count(); ++r) {
+        if (m_model->IsRowHidden(r))
+            continue; // what the filter hides is not exported
+        TExportDocument d;
+        d.Info = GetFileNodeRec(m_model->index(r, 0));
+        d.Selected = next < selected.size() && selected[next] == r;
+        if (d.Selected)
+            ++next;
+        docs << d;
+    }
+    return docs;
 }
 
 int TResultList::SelectedCount() const
