@@ -21,6 +21,12 @@ TEST_F(PropertiesWindowTest, AFiledDocumentShowsItsPropertiesAndTakesOverChanged
                 EntryLines().filter(QStringLiteral("Privat")).size() == 1);
     EXPECT_FALSE(form->DokFileNameEdit->isEnabled()); // only a new document is named here
     EXPECT_TRUE(form->DescEdit->isEnabled());
+    Settle();
+    form->Actions().UpdateAll();
+    EXPECT_TRUE(form->Actions().Action("DocAendernAction")->isEnabled());
+    EXPECT_FALSE(form->Actions().Action("DocCancelAction")->isEnabled());
+    EXPECT_FALSE(form->Actions().Action("DokEigenschaftenUebernehmenAction")->isEnabled());
+    EXPECT_EQ(form->Actions().Action("DokEigenschaftenUebernehmenAction")->text(), Message73);
 
     // Typing in the description starts the change mode: the marks become the assignments.
     Type(form->DescEdit, QStringLiteral(" neu "));
