@@ -211,7 +211,28 @@ TEST_F(NewDocumentWindowTest, ScanPlayListAndCopyAreWrittenThroughTheirHooks)
     ASSERT_TRUE(Execute("DokEigenschaftenUebernehmenAction"));
     EXPECT_EQ(ReadTextFile(docs + "/Copy.pdf"), QByteArray("Quelle.pdf"));
     EXPECT_TRUE(FilesOf(Id("Archiv")).count(docs + "/Copy.pdf"));
+    // Written under exactly the proposed path: the stored record still becomes current.
+    EXPECT_EQ(form->CurrentDocument.FullPath, docs + "/Copy.pdf");
+    EXPECT_GE(form->CurrentDocument.FileID, 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+TEST_F(NewDocumentWindowTest, ANameTakenAfterItWasFoundFreeIsNeverOverwritten)
+{
+    ASSERT_TRUE(WriteTextFile(Templates() + "/Brief.txt", "Vorlage"));
+    NewFromMenu("Brief", "Privat");
+    const QString path = docs + "/Brief.txt";
+    ASSERT_TRUE(WriteTextFile(path, "von jemand anderem"));
+    EXPECT_EQ(form->WriteNewDocument(QString(), path), QString());
+    EXPECT_EQ(messages, QStringList{Message76});
+    EXPECT_EQ(ReadTextFile(path), QByteArray("von jemand anderem"));
+    // A copy likewise.
+    const QString source = MakeFiles({"Quelle.txt"}).first();
+    form->StartNewDocument(4, nullptr, source);
+    messages.clear();
+    EXPECT_EQ(form->WriteNewDocument(QString(), path), QString());
+    EXPECT_EQ(messages, QStringList{Message76});
+    EXPECT_EQ(ReadTextFile(path), QByteArray("von jemand anderem"));
 }
 
 TEST_F(NewDocumentWindowTest, WithoutTemplatesTheNewMenuIsDisabled)

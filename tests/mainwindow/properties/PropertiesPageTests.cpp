@@ -3,6 +3,7 @@
 #include "PropertiesWindowFixture.h"
 
 #include <QDate>
+#include <QKeyEvent>
 #include <QTabWidget>
 
 namespace {
@@ -68,6 +69,22 @@ TEST_F(PropertiesWindowTest, CancellingTheChangeModeRestoresTheMarksExactly)
     EXPECT_EQ(Marked(), (std::set<QString>{"Uralt", "Privat", "Briefe"}));
     EXPECT_TRUE(FilesOf(Id("Alt")).count(doc.FullPath)); // nothing was written
     EXPECT_FALSE(FilesOf(Id("Archiv")).count(doc.FullPath));
+}
+
+TEST_F(PropertiesWindowTest, EnterInTheDescriptionTakesOverWhileTheButtonIsEnabled)
+{
+    const TFileInfo doc = Filed("Eingabe.txt", {"Privat"}, "vorher");
+    Show(doc);
+    QKeyEvent idle(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->DescEdit, &idle); // nothing pending: the button is disabled
+    EXPECT_FALSE(form->PendingDocument);
+    Type(form->DescEdit, QStringLiteral(" nachher"));
+    ASSERT_TRUE(form->PendingDocument);
+    form->Actions().UpdateAll();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->DescEdit, &enter);
+    EXPECT_FALSE(form->PendingDocument);
+    EXPECT_EQ(StoredProps(doc.FullPath).FileInfo.Description, QStringLiteral("vorher nachher"));
 }
 
 TEST_F(PropertiesWindowTest, PhrasesTypedOutsideTheChangeModeStartIt)
