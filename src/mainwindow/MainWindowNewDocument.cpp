@@ -157,6 +157,10 @@ QString TMainForm::WriteNewDocument(const QString& /*Description*/, const QStrin
 
 void TMainForm::DokEigenschaftenUebernehmenActionExecute()
 {
+    // Another document named in the last moments, its timer not run yet, ends the pending one
+    // first: the page must never be written to a document it does not show.
+    if (!PropertiesShown)
+        ShowDocumentProperties(false);
     if (!PendingDocument)
         return;
     // The database must still be the one the document began in, and writable.

@@ -87,6 +87,22 @@ TEST_F(PropertiesWindowTest, EnterInTheDescriptionTakesOverWhileTheButtonIsEnabl
     EXPECT_EQ(StoredProps(doc.FullPath).FileInfo.Description, QStringLiteral("vorher nachher"));
 }
 
+TEST_F(PropertiesWindowTest, ADocumentNamedJustBeforeTheTakeOverEndsTheChangeMode)
+{
+    const TFileInfo first = Filed("Erstes.txt", {"Privat"}, "erstes");
+    const TFileInfo second = Filed("Zweites.txt", {"Archiv"}, "zweites");
+    Show(first);
+    Type(form->DescEdit, QStringLiteral(" geändert"));
+    ASSERT_TRUE(form->PendingDocument);
+    form->RequestPreview(second); // its timer has not run yet
+    form->DokEigenschaftenUebernehmenActionExecute();
+    EXPECT_FALSE(form->PendingDocument);
+    EXPECT_EQ(StoredProps(first.FullPath).FileInfo.Description, QStringLiteral("erstes"));
+    EXPECT_EQ(StoredProps(second.FullPath).FileInfo.Description, QStringLiteral("zweites"));
+    EXPECT_TRUE(FilesOf(Id("Archiv")).count(second.FullPath));
+    EXPECT_EQ(form->DescEdit->text(), QStringLiteral("zweites"));
+}
+
 TEST_F(PropertiesWindowTest, PhrasesTypedOutsideTheChangeModeStartIt)
 {
     const TFileInfo doc = Filed("Memo.txt", {"Privat"});
