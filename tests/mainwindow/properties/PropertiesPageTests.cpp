@@ -181,6 +181,16 @@ TEST_F(PropertiesWindowTest, ClosingThePendingDocumentsDatabaseDropsItAndRestore
     EXPECT_EQ(tree().PendingServerID(), -1);
 }
 
+TEST_F(PropertiesWindowTest, TheFolderRowFollowsTheSetting)
+{
+    Optionen.ShowDefaultPath = false;
+    form->ApplySettings(false);
+    EXPECT_TRUE(form->DokEigenschaftenTeil2Panel->isHidden());
+    Optionen.ShowDefaultPath = true;
+    form->ApplySettings(false);
+    EXPECT_FALSE(form->DokEigenschaftenTeil2Panel->isHidden());
+}
+
 TEST_F(PropertiesWindowTest, TheEntryListLeadsToItsCategory)
 {
     const TFileInfo doc = Filed("Weg.txt", {"Uralt"});
