@@ -94,6 +94,8 @@ public:
     // The export and the import come with their own units. CreateExportDatabase makes a new
     // export database file (the schema with the ids kept as given, no date root).
     static void CreateExportDatabase(const QString& fileName, const QString& description, const QString& password);
+    // The statements that make an export database's schema, INI first.
+    static QStringList ExportSchemaStatements();
     void ExportData(const QString& exportDBFile, const TExportEntries& categoryTree,
                     const TExportDocuments& resultList, bool onlySelected, const TStatusText& statusLabel,
                     bool withProgram, const QString& exportName, const QString& refEMail, const QString& logoFile,

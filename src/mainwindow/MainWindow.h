@@ -38,9 +38,16 @@ class TResultList;
 class TActionRegistry;
 class TFilterForm;
 class TEinstellungenForm;
+class TLiveUpdateForm;
 class TCategoryTree;
 class TManagerCategoryStore;
+class TMediaQueue;
+namespace kv {
+class MountWatcher;
+}
 struct TActionInputs;
+struct TEntryInfo;
+struct TShellNotification;
 struct TCategoryNode;
 struct TFileInfo;
 struct TServerInfo;
@@ -282,6 +289,51 @@ public:
     std::function<void(const QString& text)> PropertiesMessage;  // default: a message box
     std::function<bool(const QString& text)> PropertiesQuestion; // Yes answers true
     // ---- end of document properties and the preview seam ----
+    // ---- Help and live update (MainWindowHelp.cpp) ----
+    void HilfeActionExecute();
+    // Shows the live-update window; after a program update the restart script takes over and
+    // the program ends as a close would end it.
+    void LiveUpdateActionExecute();
+    // Shows the live-update window modally and answers its result; tests replace it.
+    std::function<int(TLiveUpdateForm&)> ShowLiveUpdateDialog;
+    // ---- end of help and live update ----
+    // ---- Database actions and removable media (MainWindowDatabases.cpp, MainWindowMedia.cpp) ----
+    // True when the database engine is there; otherwise the missing-engine notice, and false.
+    bool EngineAvailable();
+    // Closes an open database shown in the tree and removes its root.
+    void DisconnectDatabase(int32_t ServerID);
+    // True when the program is installed, else the first-start installation's answer.
+    bool EnsureInstalled(bool OpenAfter);
+    // A medium came or went at Root (a folder ending in "/").
+    void MediaInserted(const QString& Root);
+    void MediaRemoved(const QString& Root);
+    void WinExplorerListeShellNotify(const TShellNotification& Notification);
+
+    void LocalDBActionExecute();
+    void ReadOnlyDBConnectActionExecute(); // also NetworkDBConnectAction
+    void CreateDBActionExecute();
+    void ServerRefreshActionExecute();
+    void ServerAbmeldenActionExecute();
+    void DBEigenschaftenActionExecute();
+    void DBKomprimierenActionExecute();
+    void JahrGenerierenActionExecute();
+    void ExportActionExecute(bool CDExport); // ExportAction, CDGenerierenAction
+    void ImportActionExecute();
+
+    // The installation dialog of the first start; while unset the program stays uninstalled.
+    std::function<bool(bool OpenAfter)> FirstStartInstall;
+    // The export and import dialogs, given by their own units; while unset their commands
+    // stay disabled.
+    std::function<void(const TServerInfo& Info, const QString& Title, bool CDExport, const QString& MarkedText)>
+        ExportDialog;
+    std::function<void(const TServerInfo& Info, const TEntryInfo& Target)> ImportDialog;
+    // Plain messages of the database actions (a message box); tests replace it.
+    std::function<void(const QString& Text)> DatabaseMessage;
+    // The mount table's watcher, the source of the media notifications.
+    kv::MountWatcher* MountWatcher() const { return m_mountWatcher; }
+    // Media notifications that wait until no operation, search or dialog runs.
+    int PendingMediaCount() const;
+    // ---- end of database actions and removable media ----
 
 protected:
     bool event(QEvent* e) override;
@@ -344,6 +396,18 @@ private:
     bool m_pageEnabled = false;   // the page and the description row (false: read-only or none)
     bool m_userEditingMemo = true; // false while the page is filled by the program
     TEntryZuordnungen m_unshownAssignments; // change mode: assigned categories without a node
+    // Help and live update.
+    void CreateHelpActions();
+    // What a close saves, once.
+    void SaveAtClose();
+    bool m_ownsHelpHandler = false; // the help window was installed by this window
+    // Database actions and removable media.
+    void CreateDatabaseActions();
+    void CreateMediaWatch();
+    bool MediaMustWait() const;
+    void RunPendingMedia();
+    kv::MountWatcher* m_mountWatcher = nullptr;
+    std::unique_ptr<TMediaQueue> m_mediaQueue;
 };
 
 // The one main window of the program (set while it exists).

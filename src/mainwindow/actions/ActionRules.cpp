@@ -61,6 +61,9 @@ TActionStates DimNeuActionUpdate(const TActionInputs& in)
     enable("BaumNeuesDokumentItem", addDocument);
     enable("PlayListNeuSpeichernAction", addDocument && in.PlayListOpen);
     enable("NetworkDBConnectAction", !in.PhotoPage && !in.Busy);
+    // Opening a database while an operation runs would reopen a database in use.
+    enable("LocalDBAction", !in.Busy);
+    enable("ReadOnlyDBConnectAction", !in.Busy);
     enable("LiveUpdateAction", !in.CDMode);
     // The clipboard's content is not looked at: the paste itself refuses what it cannot take.
     enable("PasteAction", addDocument);

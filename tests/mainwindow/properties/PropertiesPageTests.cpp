@@ -179,6 +179,14 @@ TEST_F(PropertiesWindowTest, ClosingThePendingDocumentsDatabaseDropsItAndRestore
     form->ConnectDatabase(DatabaseManager.GetServerInfo(serverID)); // closed and opened again
     EXPECT_FALSE(form->PendingDocument);
     EXPECT_EQ(tree().PendingServerID(), -1);
+
+    // Closed for good.
+    Show(DatabaseManager.GetFileInfoByPath(serverID, doc.FullPath));
+    ASSERT_TRUE(Execute("DocAendernAction"));
+    ASSERT_TRUE(form->PendingDocument);
+    form->DisconnectDatabase(serverID);
+    EXPECT_FALSE(form->PendingDocument);
+    EXPECT_TRUE(form->SavedCategoryMarks.isEmpty());
 }
 
 TEST_F(PropertiesWindowTest, TheFolderRowFollowsTheSetting)
