@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "common/ShellNewMenu.h"
 #include "common/ShowHelp.h"
 #include "common/Typen.h"
 #include "mainwindow/actions/ActionRegistry.h"
@@ -29,8 +30,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateCategoryTree();
     CreateResultList(); // result list
     CreatePreviewPages(); // document properties and the preview seam
+    CreatePropertiesPage();
     CreateActions();
     CreateSearchActions(); // search and filters
+    CreatePropertiesActions(); // document properties and new documents
+    SetPropertiesDefaults();
     CreateSettingsActions(); // settings dialog
     CreateHelpActions();   // help and live update
     CreateMediaWatch();    // databases on removable media
