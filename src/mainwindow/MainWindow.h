@@ -286,7 +286,6 @@ public:
     // chosen folder or empty when cancelled.
     std::function<QString(const QString& initialDir, const QString& caption, const QString& requiredServer)>
         ChooseFolder;
-    std::function<void()> ResetExplorerMarks;              // explorer panes: forget catalogued marks
     std::function<void(const QString& path)> RevealInExplorer; // explorer list: show the new file
     std::function<bool()> PlayListOpen;                    // a play-list window exists
     std::function<bool(const QString& fileName)> SavePlayList; // true when written

@@ -194,8 +194,7 @@ void TMainForm::DokEigenschaftenUebernehmenActionExecute()
             throw;
         }
         SetStatus(0, Qt::ArrowCursor);
-        if (ResetExplorerMarks)
-            ResetExplorerMarks();
+        emit ResetExplorerMarks();
         DatabaseManager.AccessDokEigenschaften(props, false);
         ExchangePageProperties(props, true);
         FileList1->UpdateFileNodeProps(props);
@@ -237,8 +236,7 @@ void TMainForm::DokEigenschaftenUebernehmenActionExecute()
         throw;
     }
     SetStatus(0, Qt::ArrowCursor);
-    if (ResetExplorerMarks)
-        ResetExplorerMarks();
+    emit ResetExplorerMarks();
 
     // The stored record becomes the current document, also under the proposed path.
     CurrentDocument.FullPath.clear();
