@@ -1,6 +1,7 @@
 #include "dialogs/WieZuordnenFenster.h"
 
 #include "common/TranslateForm.h"
+#include "dialogs/DialogText.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -9,17 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
 
 TWieZuordnenForm::TWieZuordnenForm(QWidget* owner, const QString& dbName, const QString& categoryName)
     : QDialog(owner)

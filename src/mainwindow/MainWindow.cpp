@@ -28,6 +28,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateResultList(); // result list
     CreateActions();
     CreateSearchActions(); // search and filters
+    CreateDokPopupMenu();  // document actions: the menu holds search actions too
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();

@@ -29,6 +29,7 @@ class QToolButton;
 class TResultList;
 class TActionRegistry;
 class TFilterForm;
+class TAbbruchForm;
 class TCategoryTree;
 class TManagerCategoryStore;
 struct TActionInputs;
@@ -40,6 +41,8 @@ enum class TDropPosition;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
+    // Document actions: the language script's text before the files the trash refused.
+    Q_PROPERTY(QString TrashRefusedMessage MEMBER TrashRefusedMessage)
 public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
@@ -183,6 +186,38 @@ public:
     void FilterAufhebenButtonClick();
     // ---- end of search and filters ----
 
+    // ---- Document actions (MainWindowDocuments.cpp) ----
+    QMenu* DokPopupMenu = nullptr; // the result list's pop-up menu
+    void DoksKopierenActionExecute();
+    void DokEntfernenActionExecute();
+    void DokLoeschenActionExecute();
+    void ChangeFileActionExecute();
+    void DokUmbenennenActionExecute();
+    void DoksVerschiebenActionExecute();
+    void ZuordnungAufhebenActionExecute();
+    void DeleteDocuments(bool Physically);
+    void ChangeDocumentFile();
+    void RenameDocument();
+    void MoveDocuments();
+    // The record of a document whose file now lies at newPath, read back and stored into its
+    // list entry.
+    void RefreshDocumentRecord(const TFileInfo& doc, const QString& newPath);
+
+    // What the document actions ask and tell; tests replace them. DocumentQuestion answers
+    // QMessageBox::Yes, No or Cancel; ReplaceQuestion the same (ConfirmFileReplace);
+    // RenameDialog the new full path (empty when cancelled); ChangeFileDialog one chosen path;
+    // ChooseFolder the target folder (empty when cancelled); MoveProgressShown sees the
+    // progress window of a move once it is shown.
+    std::function<int(const QString& text)> DocumentQuestion;
+    std::function<void(const QString& text)> DocumentMessage;
+    std::function<int(const QString& existing, const QString& newFile)> ReplaceQuestion;
+    std::function<QString(const QString& folder, const QString& oldName)> RenameDialog;
+    std::function<QString(const QString& title, const QString& dir)> ChangeFileDialog;
+    std::function<QString(const QString& start, const QString& caption, const QString& computer)> ChooseFolder;
+    std::function<void(TAbbruchForm& progress)> MoveProgressShown;
+    QString TrashRefusedMessage = QStringLiteral("Diese Dateien konnten nicht in den Papierkorb verschoben werden:");
+    // ---- end of document actions ----
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -232,6 +267,14 @@ private:
     bool m_searchRunning = false; // RunSearch is between its start and its end
     QToolButton* m_sbSchliessenButton = nullptr;
     QToolButton* m_filterAufhebenButton = nullptr;
+
+    // Document actions.
+    void CreateDocumentActions(QMenu* editMenu);
+    void CreateDokPopupMenu();
+    // The selection of the result list and its database; false (after the refusal's message)
+    // when the action must end.
+    bool DocumentSelection(TFileInfos& docs, TServerInfo& info, bool oneDatabase, bool fileExists);
+    void RemoveReplacedRecord(int32_t serverID, const QString& path, int32_t keepFileID);
 };
 
 // The one main window of the program (set while it exists).
