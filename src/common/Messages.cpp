@@ -424,3 +424,10 @@ const std::array<TMessageEntry, MessageCount> MessageTable = {{
 
 const QString EngineDownloadURL = QStringLiteral("https://www.kartovia.example/engine/");
 const QString HomePageURL = QStringLiteral("https://www.kartovia.example/");
+
+QString FormatMessage(const QString& text, const QString& value)
+{
+    QString out = text;
+    const qsizetype at = out.indexOf(QLatin1String("%s"));
+    return at < 0 ? out : out.replace(at, 2, value);
+}

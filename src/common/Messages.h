@@ -225,6 +225,10 @@ inline constexpr int MessageCount = 208;
 // Every key in its declared order; the language script is read in this order.
 extern const std::array<TMessageEntry, MessageCount> MessageTable;
 
+// A message-table text with its first "%s" filled with one value (the text as it stands
+// when it has none).
+QString FormatMessage(const QString& text, const QString& value);
+
 // The two unkeyed addresses, never replaced by the language script.
 extern const QString EngineDownloadURL; // download page of the database engine
 extern const QString HomePageURL;       // the maker's home page

@@ -66,13 +66,6 @@ const char* const kVersion1[] = {
     "CREATE INDEX Ind_SFC_SP_ID ON SP_File_Cross (SFC_SP_ID)",
 };
 
-// The Delphi-style "%s" of a message-table text, filled with one value.
-QString FormatMessage(const QString& text, const QString& value)
-{
-    QString out = text;
-    const qsizetype at = out.indexOf(QLatin1String("%s"));
-    return at < 0 ? out : out.replace(at, 2, value);
-}
 
 QString NewDBID()
 {

@@ -24,13 +24,6 @@
 
 namespace {
 
-QString FormatMessage(const QString& text, const QString& value)
-{
-    QString out = text;
-    const qsizetype at = out.indexOf(QLatin1String("%s"));
-    return at < 0 ? out : out.replace(at, 2, value);
-}
-
 bool AskWithBox(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
