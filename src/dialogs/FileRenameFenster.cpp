@@ -5,6 +5,7 @@
 #include "common/MultiLanguage.h"
 #include "common/TranslateForm.h"
 #include "dialogs/DialogText.h"
+#include "dialogs/ShowMessage.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -102,10 +102,7 @@ TFileRenameForm::TFileRenameForm(QWidget* owner, const QString& folder, const QS
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    ShowMessage = [](QWidget* parent, const QString& text) {
-        QMessageBox box(QMessageBox::NoIcon, parent->windowTitle(), text, QMessageBox::Ok, parent);
-        box.exec();
-    };
+    ShowMessage = &::ShowMessage;
     connect(OKButton, &QPushButton::clicked, this, &TFileRenameForm::OKButtonClick);
     connect(AbbruchButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HilfeButton, &QPushButton::clicked, this, [this] { emit HelpRequested(QString(), objectName()); });

@@ -13,6 +13,8 @@
 #include "dialogs/AbbruchFenster.h"
 #include "dialogs/FileRenameFenster.h"
 #include "dialogs/FileReplaceFenster.h"
+#include "dialogs/SelectDirectoryFenster.h"
+#include "dialogs/ShowMessage.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/actions/DocumentActions.h"
@@ -23,7 +25,6 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -84,10 +85,7 @@ void TMainForm::CreateDocumentActions(QMenu* editMenu)
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
         return box.exec();
     };
-    DocumentMessage = [this](const QString& text) {
-        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
-        box.exec();
-    };
+    DocumentMessage = [this](const QString& text) { ShowMessage(this, text); };
     ReplaceQuestion = [](const QString& existing, const QString& newFile) {
         return ConfirmFileReplace(existing, newFile);
     };
@@ -102,13 +100,8 @@ void TMainForm::CreateDocumentActions(QMenu* editMenu)
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                         : QString();
     };
-    ChooseFolder = [this](const QString& start, const QString& caption, const QString& computer) {
-        const QString folder = QFileDialog::getExistingDirectory(this, caption, start, QFileDialog::ShowDirsOnly |
-                                                                                           QFileDialog::DontResolveSymlinks);
-        // The files of a database on another computer must stay on that computer.
-        if (!folder.isEmpty() && !computer.isEmpty() && ServerNameOfPath(folder).compare(computer, Qt::CaseInsensitive) != 0)
-            return QString();
-        return folder;
+    ChooseFolder = [](const QString& start, const QString& caption, const QString& computer) {
+        return SelectDirectory(start, caption, QString(), QString(), computer);
     };
 }
 
