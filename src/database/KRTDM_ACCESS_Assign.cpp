@@ -43,10 +43,6 @@ int32_t TKRTDaten_Access::AssignFile(const TFileInfo& info, int32_t entID)
 
 void TKRTDaten_Access::AssignFilesToEntries(const TFileInfos& files, const TEntryInfos& entries, TProgress& abort)
 {
-    // A read-only database is never a target; asked along with the others it does nothing
-    // (its write transaction would fail).
-    if (ServerInfo.ReadOnly)
-        return;
     const int32_t own = ServerInfo.ServerID;
     TStatementCache cache(*this);
     // Rolled back when left by an error or a stop; inside an outer transaction the outer

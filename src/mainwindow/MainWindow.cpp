@@ -26,9 +26,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateLayout();
     CreateCategoryTree();
     CreateResultList(); // result list
+    CreatePreviewPages(); // document properties and the preview seam
     CreateActions();
     CreateSearchActions(); // search and filters
     CreateDokPopupMenu();  // document actions: the menu holds search actions too
+    CreateSettingsActions(); // settings dialog
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();

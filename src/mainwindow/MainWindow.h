@@ -24,12 +24,15 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QTabWidget;
+class QTimer;
 class IResultSink;
 class QToolButton;
 class TResultList;
 class TActionRegistry;
 class TFilterForm;
 class TAbbruchForm;
+class TEinstellungenForm;
 class TCategoryTree;
 class TManagerCategoryStore;
 struct TActionInputs;
@@ -217,6 +220,30 @@ public:
     std::function<void(TAbbruchForm& progress)> MoveProgressShown;
     QString TrashRefusedMessage = QStringLiteral("Diese Dateien konnten nicht in den Papierkorb verschoben werden:");
     // ---- end of document actions ----
+    // ---- Settings dialog (MainWindowSettings.cpp) ----
+    // Shows the settings dialog and answers its result; the default shows it modally.
+    std::function<int(TEinstellungenForm&)> ShowSettingsDialog;
+    void EinstellungenActionExecute();
+    // ---- end of settings dialog ----
+    // ---- Document properties and the preview seam (MainWindowPreview.cpp,
+    // MainWindowProperties.cpp) ----
+    // The document the preview and the properties page belong to: no path, ids -1 at start.
+    TFileInfo CurrentDocument = NoDocument();
+    bool PreviewShown = false;    // the content tab holds CurrentDocument
+    bool PropertiesShown = false; // the properties tab holds CurrentDocument
+    QTabWidget* PlugInPageControl = nullptr;
+    QWidget* DokInhaltSheet = nullptr;
+    QWidget* DokEigenschaftenSheet = nullptr;
+    QTimer* ViewerTimer = nullptr; // one shot, 100 ms: fast selection changes load nothing
+
+    // The only way to change CurrentDocument; the same non-empty path again does nothing.
+    void RequestPreview(const TFileInfo& Info);
+    void ViewerTimerTimer();
+    // Shows CurrentDocument on the content tab; the preview pane gives it its pages.
+    virtual void ShowPreviewContent(bool Force);
+    void ShowDocumentProperties(bool Force);
+    static TFileInfo NoDocument();
+    // ---- end of document properties and the preview seam ----
 
 protected:
     bool event(QEvent* e) override;
@@ -258,6 +285,9 @@ private:
     QPointer<QWidget> m_popupComponent;
     std::function<std::optional<int>()> m_lastNodeBottom;
 
+    // Settings dialog.
+    void CreateSettingsActions();
+
     // Search and filters.
     void CreateSearchActions();
     IResultSink* m_resultSink = nullptr;
@@ -275,6 +305,8 @@ private:
     // when the action must end.
     bool DocumentSelection(TFileInfos& docs, TServerInfo& info, bool oneDatabase, bool fileExists);
     void RemoveReplacedRecord(int32_t serverID, const QString& path, int32_t keepFileID);
+    // Document properties and the preview seam.
+    void CreatePreviewPages();
 };
 
 // The one main window of the program (set while it exists).

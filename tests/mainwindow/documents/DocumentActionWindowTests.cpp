@@ -83,6 +83,9 @@ TEST_F(DocumentWindowTest, FilesTheTrashRefusesStayListedAndAreNamedInOneMessage
 
 TEST_F(DocumentWindowTest, SeveralDatabasesAndReadOnlyOnesAreRefused)
 {
+    // Catalogued first: the manager asks every open database to assign, and a read-only one
+    // refuses the write.
+    TFileInfos listed = Catalogue({"a.txt"});
     // A second database file on the fixed disk opens read-only.
     const QString other = home->path() + "/Other.krt";
     TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(other, QStringLiteral("Andere"), docs, false, DatabasePassword());
@@ -94,11 +97,10 @@ TEST_F(DocumentWindowTest, SeveralDatabasesAndReadOnlyOnesAreRefused)
     ASSERT_NE(otherID, -1);
     ASSERT_TRUE(DatabaseManager.GetServerInfo(otherID).ReadOnly);
 
-    TFileInfos docs = Catalogue({"a.txt"});
-    TFileInfo foreign = docs[0];
+    TFileInfo foreign = listed[0];
     foreign.ServerID = otherID;
     foreign.FullPath = MakeFiles({"b.txt"}).first();
-    List({docs[0], foreign});
+    List({listed[0], foreign});
     moveTarget = home->path();
     SKIP_WITHOUT_FOCUS(Select({0, 1}));
     for (const char* action : {"DokEntfernenAction", "DokLoeschenAction", "DoksVerschiebenAction"}) {
