@@ -27,6 +27,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateCategoryTree();
     CreateResultList(); // result list
     CreatePreviewPages(); // document properties and the preview seam
+    CreatePreviewPane();  // the content tab's pages
     CreateActions();
     CreateSearchActions(); // search and filters
     CreateDokPopupMenu();  // document actions: the menu holds search actions too

@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/actions/PaneState.h"
 #include "mainwindow/actions/StatusNesting.h"
+#include "mainwindow/preview/PreviewMusic.h"
 
 #include "common/Typen.h"
 
@@ -32,6 +33,8 @@ class TResultList;
 class TActionRegistry;
 class TFilterForm;
 class TAbbruchForm;
+
+class TPreviewPane;
 class TEinstellungenForm;
 class TCategoryTree;
 class TManagerCategoryStore;
@@ -203,8 +206,8 @@ public:
     void RenameDocument();
     void MoveDocuments();
     // The record of a document whose file now lies at newPath, read back and stored into its
-    // list entry.
-    void RefreshDocumentRecord(const TFileInfo& doc, const QString& newPath);
+    // list entry; answers the refreshed record.
+    TFileInfo RefreshDocumentRecord(const TFileInfo& doc, const QString& newPath);
 
     // What the document actions ask and tell; tests replace them. DocumentQuestion answers
     // QMessageBox::Yes, No or Cancel; ReplaceQuestion the same (ConfirmFileReplace);
@@ -244,6 +247,23 @@ public:
     void ShowDocumentProperties(bool Force);
     static TFileInfo NoDocument();
     // ---- end of document properties and the preview seam ----
+
+    // ---- Preview pane (MainWindowPreviewPane.cpp) ----
+    TPreviewPane* ViewerPane = nullptr; // the pages of DokInhaltSheet
+    QAction* BilderSkalierenAction = nullptr;
+    QString PreviewCaption; // VorschauHeaderPanel's caption as translated
+    void PlugInPageControlChange();
+    void PreviewFocusedDocument();
+    // The focused document of control (none: the window's focused control); ids -1 otherwise.
+    TFileInfo FocusedFileInfo(const QObject* Sender) const;
+    void KeineVorschauStartProgramLabelClick();
+    void BilderSkalierenActionExecute();
+    // The music player of the preview; none until the music work registers one.
+    void SetPreviewMusic(std::unique_ptr<TPreviewMusic> player);
+    TPreviewMusic* PreviewMusicPlayer() const { return m_previewMusic.get(); }
+    // Stops the preview's music; errors are ignored.
+    void StopPreviewMusic(bool closeDevice);
+    // ---- end of preview pane ----
 
 protected:
     bool event(QEvent* e) override;
@@ -307,6 +327,12 @@ private:
     void RemoveReplacedRecord(int32_t serverID, const QString& path, int32_t keepFileID);
     // Document properties and the preview seam.
     void CreatePreviewPages();
+
+    // Preview pane.
+    void CreatePreviewPane();
+    void CreatePreviewActions(QMenu* viewMenu);
+    void ShowPreviewHeader();
+    std::unique_ptr<TPreviewMusic> m_previewMusic;
 };
 
 // The one main window of the program (set while it exists).

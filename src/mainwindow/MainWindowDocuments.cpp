@@ -206,7 +206,7 @@ void TMainForm::ChangeDocumentFile()
                     DocumentMessage(Message165);
             } else {
                 DatabaseManager.MoveFileRecord(info.ServerID, oldPath, newPath);
-                RefreshDocumentRecord(doc, newPath);
+                RequestPreview(RefreshDocumentRecord(doc, newPath));
             }
         }
     }
@@ -302,12 +302,16 @@ void TMainForm::MoveDocuments()
         DocumentMessage(qt_error_string(result.Error));
 }
 
-void TMainForm::RefreshDocumentRecord(const TFileInfo& doc, const QString& newPath)
+TFileInfo TMainForm::RefreshDocumentRecord(const TFileInfo& doc, const QString& newPath)
 {
     const TFileInfo stored = DatabaseManager.GetFileInfoByPath(doc.ServerID, newPath);
     TFileInfo fresh;
     FillFileInfo(stored.ServerID, stored.DirID, stored.FileID, stored.FullPath, stored.Description, doc.Node, fresh);
     FileList1->UpdateFileNode(fresh);
+    // The preview's document moved with its file: it is shown again from its new place.
+    if (CurrentDocument.ServerID == doc.ServerID && CurrentDocument.FileID == doc.FileID)
+        RequestPreview(fresh);
+    return fresh;
 }
 
 void TMainForm::ZuordnungAufhebenActionExecute()

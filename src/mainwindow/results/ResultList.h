@@ -92,6 +92,8 @@ public:
 
     // Opens the focused document (the double click).
     void FileList1DblClick();
+    // Opens a document with the desktop; programs and launchers only after asking.
+    void OpenDocument(const QString& path);
     // Moves the selected rows beside the row under pos (viewport coordinates): before it in
     // the upper half, after it in the lower half. Nothing without a row there.
     void DropSelectedAt(const QPoint& pos);
@@ -112,7 +114,6 @@ protected:
 private:
     void SyncHiddenRows();
     void ApplyColumnsState(const TFileColumnsState& state);
-    void OpenDocument(const QString& path);
     std::vector<int> SelectedVisibleRows() const;
 
     TResultListModel* m_model = nullptr;
