@@ -5,6 +5,7 @@
 
 #include "common/Messages.h"
 #include "mainwindow/ApplicationEvents.h"
+#include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/preview/PreviewDecisions.h"
 #include "mainwindow/preview/PreviewPane.h"
@@ -298,6 +299,31 @@ TEST_F(PreviewWindowTest, MusicPlaysOnlyWithARegisteredPlayer)
     WaitForTimer();
     EXPECT_EQ(log.value(2), "stop 1");
     EXPECT_EQ(page(), pane().VorschauKeinDokSheet);
+}
+
+} // namespace
+} // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+TEST_F(PreviewWindowTest, TheLanguageScriptTranslatesThePagesTheActionsAndTheHeader)
+{
+    QAction* english = nullptr;
+    for (QAction* a : f->SprachAktionen)
+        if (a->data().toString() == QLatin1String("ENG"))
+            english = a;
+    ASSERT_NE(english, nullptr);
+    Show(Doc(File("x.doc"), 4));
+    f->DEUActionExecute(english);
+    EXPECT_EQ(pane().KeineVorschauLabel->text(), QStringLiteral("No preview"));
+    EXPECT_EQ(pane().KeineVorschauStartProgramLabel->text(), QStringLiteral("Open file with linked program"));
+    EXPECT_EQ(pane().KeinDokLabel->text(), QStringLiteral("No document selected"));
+    EXPECT_EQ(f->BilderSkalierenAction->text(), QStringLiteral("Scale pictures"));
+    EXPECT_EQ(f->Actions().Action("DoksVerschiebenAction")->text(), QStringLiteral("Move to"));
+    EXPECT_EQ(f->TrashRefusedMessage, QStringLiteral("These files could not be moved to the trash:"));
+    EXPECT_EQ(f->PreviewCaption, QStringLiteral("Preview"));
+    EXPECT_EQ(f->MainLayout.VorschauHeaderPanel->text(), QStringLiteral("Preview [x]"));
 }
 
 } // namespace
