@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -59,6 +60,8 @@ QLabel* PicturePanel(QWidget* parent, const char* name)
     pal.setColor(QPalette::Window, Qt::gray);
     image->setPalette(pal);
     image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // The picture never asks for room: it is fitted into what the panel has.
+    image->setMinimumSize(1, 1);
     return image;
 }
 
@@ -93,6 +96,14 @@ TFileReplaceForm::TFileReplaceForm(QWidget* owner, const QString& existingFile, 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl, 1);
     layout->addWidget(buttonPanel);
+
+    // The picture page takes 70 % of the screen, set before the window is shown.
+    if (PageControl->currentWidget() == BildSheet) {
+        if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+            const QSize avail = screen->availableGeometry().size();
+            resize(avail.width() * 7 / 10, avail.height() * 7 / 10);
+        }
+    }
 
     connect(ErsetzenButton, &QPushButton::clicked, this, [this] { done(QMessageBox::Yes); });
     connect(NichtErsetzenButton, &QPushButton::clicked, this, [this] { done(QMessageBox::No); });
@@ -196,10 +207,6 @@ void TFileReplaceForm::ShowNormalSheet()
 
 void TFileReplaceForm::ShowBildSheet()
 {
-    if (const QScreen* screen = this->screen()) {
-        const QSize avail = screen->availableGeometry().size();
-        resize(avail.width() * 7 / 10, avail.height() * 7 / 10);
-    }
     // The layout gives each group box half of the room beside Image1.
     if (layout())
         layout()->activate();

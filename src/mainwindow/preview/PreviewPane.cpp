@@ -37,12 +37,7 @@ QLabel* PageLabel(QWidget* sheet, QVBoxLayout* layout, const QString& text, cons
     label->setWordWrap(true);
     if (link) {
         label->setCursor(Qt::PointingHandCursor);
-        QFont f = label->font();
-        f.setUnderline(true);
-        label->setFont(f);
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, pal.color(QPalette::Link));
-        label->setPalette(pal);
+        label->setStyleSheet(QStringLiteral("QLabel { color: palette(link); text-decoration: underline; }"));
     }
     layout->addWidget(label);
     return label;
