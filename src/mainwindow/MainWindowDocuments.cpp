@@ -80,6 +80,12 @@ void TMainForm::CreateDocumentActions(QMenu* editMenu)
             editMenu->addAction(action);
     }
 
+    // Saving a copy prepares a pending document for the properties page to write; until the
+    // page takes pending documents over, the command stays disabled.
+    auto* saveAs = new QAction(QStringLiteral("speichern unter..."), this);
+    saveAs->setObjectName(QStringLiteral("DokSpeichernUnterAction"));
+    m_actions->Register(saveAs->objectName(), saveAs, {}, [](QAction* a) { a->setEnabled(false); });
+
     DocumentQuestion = [this](const QString& text) {
         QMessageBox box(QMessageBox::Warning, MsgDlgWarning, text,
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);

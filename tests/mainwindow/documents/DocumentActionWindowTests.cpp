@@ -314,7 +314,9 @@ TEST_F(DocumentWindowTest, ThePopupMenuHoldsTheActionsInTheirOrder)
         names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     EXPECT_EQ(names, (QStringList{"SelectAllAction", "DoksKopierenAction", "FilterAction", "-", "DokUmbenennenAction",
                                   "DoksVerschiebenAction", "ChangeFileAction", "-", "ZuordnungAufhebenAction",
-                                  "DokEntfernenAction", "DokLoeschenAction", "-"}));
+                                  "DokEntfernenAction", "DokLoeschenAction", "-", "DokSpeichernUnterAction"}));
+    form->Actions().UpdateAll();
+    EXPECT_FALSE(form->Actions().Action("DokSpeichernUnterAction")->isEnabled());
 }
 
 } // namespace
