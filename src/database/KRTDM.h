@@ -147,7 +147,8 @@ public:
     virtual void ExportData(const QString& exportDBFile, const TExportEntries& categoryTree,
                             const TExportDocuments& resultList, bool onlySelected, const TStatusText& statusLabel,
                             bool withProgram, const QString& exportName, const QString& refEMail,
-                            const QString& logoFile, TProgress& abort, QStringList& protocol, bool& hadErrors) = 0;
+                            const QString& logoFile, TProgress& abort, QStringList& protocol, bool& hadErrors,
+                            QStringList* createdFiles = nullptr) = 0;
     // 48. Adds an export database's contents below parentEntID (0: the top level); reports
     // what it added and the rows it could not take over.
     virtual TImportResult ImportData(const QString& importDBFile, int32_t parentEntID, const TStatusText& statusLabel,

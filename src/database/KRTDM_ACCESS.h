@@ -97,7 +97,8 @@ public:
     void ExportData(const QString& exportDBFile, const TExportEntries& categoryTree,
                     const TExportDocuments& resultList, bool onlySelected, const TStatusText& statusLabel,
                     bool withProgram, const QString& exportName, const QString& refEMail, const QString& logoFile,
-                    TProgress& abort, QStringList& protocol, bool& hadErrors) override;
+                    TProgress& abort, QStringList& protocol, bool& hadErrors,
+                            QStringList* createdFiles = nullptr) override;
     TImportResult ImportData(const QString& importDBFile, int32_t parentEntID, const TStatusText& statusLabel,
                     TProgress& abort) override;
 

@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "common/ShowHelp.h"
 #include "common/Typen.h"
 #include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/tree/CategoryTree.h"
@@ -32,6 +33,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateSearchActions(); // search and filters
     CreateDokPopupMenu();  // document actions: the menu holds search actions too
     CreateSettingsActions(); // settings dialog
+    CreateHelpActions();   // help and live update
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();
@@ -45,6 +47,8 @@ TMainForm::~TMainForm()
         // Long operations must not report to a window that is gone.
         StatusEvent = [](uint8_t, Qt::CursorShape) {};
     }
+    if (m_ownsHelpHandler)
+        SetHelpHandler({}); // help and live update
 }
 
 bool TMainForm::HasParam(const QString& text)
@@ -87,10 +91,15 @@ void TMainForm::closeEvent(QCloseEvent* e)
 {
     // Offering the installation to a program never installed comes with the install dialog.
     // The window always closes; the settings record itself is written by the program's end.
+    SaveAtClose();
+    e->accept();
+}
+
+void TMainForm::SaveAtClose()
+{
     if (!m_closeSaved) {
         m_closeSaved = true;
         RunGuarded([this] { SaveHeaderColours(); }, this);
         RunGuarded([this] { SaveOpenDatabases(); }, this);
     }
-    e->accept();
 }

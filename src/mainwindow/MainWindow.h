@@ -36,6 +36,7 @@ class TAbbruchForm;
 
 class TPreviewPane;
 class TEinstellungenForm;
+class TLiveUpdateForm;
 class TCategoryTree;
 class TManagerCategoryStore;
 struct TActionInputs;
@@ -247,6 +248,14 @@ public:
     void ShowDocumentProperties(bool Force);
     static TFileInfo NoDocument();
     // ---- end of document properties and the preview seam ----
+    // ---- Help and live update (MainWindowHelp.cpp) ----
+    void HilfeActionExecute();
+    // Shows the live-update window; after a program update the restart script takes over and
+    // the program ends as a close would end it.
+    void LiveUpdateActionExecute();
+    // Shows the live-update window modally and answers its result; tests replace it.
+    std::function<int(TLiveUpdateForm&)> ShowLiveUpdateDialog;
+    // ---- end of help and live update ----
 
     // ---- Preview pane (MainWindowPreviewPane.cpp) ----
     TPreviewPane* ViewerPane = nullptr; // the pages of DokInhaltSheet
@@ -333,6 +342,11 @@ private:
     void CreatePreviewActions(QMenu* viewMenu);
     void ShowPreviewHeader();
     std::unique_ptr<TPreviewMusic> m_previewMusic;
+    // Help and live update.
+    void CreateHelpActions();
+    // What a close saves, once.
+    void SaveAtClose();
+    bool m_ownsHelpHandler = false; // the help window was installed by this window
 };
 
 // The one main window of the program (set while it exists).

@@ -8,6 +8,7 @@
 #include "common/Messages.h"
 #include "common/PathServices.h"
 #include "common/Settings.h"
+#include "common/ShowHelp.h"
 #include "database/DBManager.h"
 #include "database/Progress.h"
 #include "mainwindow/actions/ActionRegistry.h"
@@ -47,6 +48,10 @@ void TMainForm::CreateDropHandling()
 {
     WieZuordnenDialog = [this](const QString& dbName, const QString& categoryName) {
         TWieZuordnenForm form(this, dbName, categoryName);
+        // Window-modal, so the help window it opens takes input while it is shown.
+        form.setWindowModality(Qt::WindowModal);
+        connect(&form, &TWieZuordnenForm::HelpRequested, &form,
+                [](const QString& page, const QString& anchor) { ShowHelp(page, anchor); });
         return form.exec() == QDialog::Accepted ? form.Choice : 0;
     };
     ZuordnenDialog = [this](const QString& title, const QString& dir) {

@@ -2,6 +2,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/ApplicationEvents.h"
+#include "mainwindow/actions/ActionRegistry.h"
 
 #include "common/KvUTIL.h"
 #include "common/LangScript.h"
@@ -68,7 +69,9 @@ void TMainForm::DeferredStartup()
         CreateDemoDB(TempDir);
         RunGuarded([this] { OpenDatabaseFile(TempDir + QStringLiteral("KartovP.krt")); }, this);
     }
-    // The help window (shown when not installed or asked for by "/h"): its unit.
+    // The help comes up for a program not yet installed, or when "/h" asks for it.
+    if (Optionen.InstallDir.isEmpty() || HasParam(QStringLiteral("/h")))
+        m_actions->Execute(QStringLiteral("HilfeAction"));
 
     SizeTreePane();
     m_startupDone = true;

@@ -187,7 +187,7 @@ TEST(BuiltInScriptTest, EveryWindowSectionHasTheSameKeysInEveryLanguage)
             }
             QStringList keys = it->second;
             keys.sort();
-            EXPECT_EQ(keys, wanted) << code.toStdString();
+            EXPECT_EQ(keys.join(u',').toStdString(), wanted.join(u',').toStdString()) << code.toStdString();
         }
         EXPECT_EQ(languages.size(), size_t(kAllLanguages.size())) << "a section of an unknown language";
     }

@@ -7,6 +7,8 @@
 #include "mainwindow/results/ResultListModel.h"
 #include "mainwindow/results/SearchRunner.h"
 
+#include "database/ExportTypes.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTreeView>
@@ -87,6 +89,8 @@ public:
     // filter hides are never taken.
     TFileInfos SelectedDocuments(bool selectedOnly, uint8_t kind) const;
     int SelectedCount() const; // selected rows that are shown
+    // Every shown row in list order with its selection, as the export takes them.
+    TExportDocuments ExportDocuments() const;
     void SelectAll();          // every shown row
     void selectAll() override { SelectAll(); }
 
