@@ -183,6 +183,30 @@ TEST(PagePictureTest, CountsTiffPagesAndDecodesOneAtATime)
     EXPECT_EQ(PicturePageCount(dir.path() + "/a.png"), 1);
 }
 
+TEST(PictureLoadTest, APictureAboveTheMemoryLimitFailsLikeADamagedOne)
+{
+    // A BMP header that promises 30000 x 30000 pixels of 32 bits (3.6 GB), and nothing more.
+    QByteArray bmp(54, '\0');
+    const auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 30000);
+    put32(22, 30000);
+    bmp[26] = 1;
+    bmp[28] = 32;
+    QTemporaryDir dir;
+    ASSERT_TRUE(kvtest::WriteTextFile(dir.path() + "/huge.bmp", bmp));
+    QString error;
+    EXPECT_TRUE(LoadPicture(dir.path() + "/huge.bmp", &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST(PcxCodecTest, ReadsPaletteAndTruecolourPicturesThroughTheImageReaders)
 {
     QTemporaryDir dir;

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -324,6 +326,26 @@ TEST_F(PreviewWindowTest, TheLanguageScriptTranslatesThePagesTheActionsAndTheHea
     EXPECT_EQ(f->TrashRefusedMessage, QStringLiteral("These files could not be moved to the trash:"));
     EXPECT_EQ(f->PreviewCaption, QStringLiteral("Preview"));
     EXPECT_EQ(f->MainLayout.VorschauHeaderPanel->text(), QStringLiteral("Preview [x]"));
+}
+
+} // namespace
+} // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+TEST_F(PreviewWindowTest, TheWheelOverAnUnscaledPictureScrollsThreeSteps)
+{
+    f->BilderSkalierenAction->trigger(); // unscaled
+    ASSERT_FALSE(f->BilderSkalierenAction->isChecked());
+    Show(Doc(Picture("tall.bmp", QSize(300, 4000))));
+    Settle();
+    QScrollBar* bar = pane().GrafikSB->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QWheelEvent down(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(pane().GrafikSB->viewport(), &down);
+    EXPECT_EQ(bar->value(), 3 * bar->singleStep());
 }
 
 } // namespace
