@@ -66,7 +66,7 @@ void BM_PreviewOfTheWindow(benchmark::State& state)
             form.RequestPreview(doc);
             form.ViewerTimerTimer();
         });
-        if (form.ViewerPane->Picture().size() != QSize(6000, 4000)) {
+        if (form.ViewerPane->PictureSize() != QSize(6000, 4000)) {
             state.SkipWithError("no picture shown");
             return;
         }

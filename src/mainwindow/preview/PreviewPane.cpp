@@ -209,14 +209,15 @@ void TPreviewPane::ShowPicture(const QString& path)
         if (first.isNull())
             throw EFehler(QStringLiteral("%1\n%2").arg(path, error));
     }
-    SetPicture(first);
+    SetPicture(std::move(first));
     ViewerPageControl->setCurrentWidget(GrafikSheet);
 }
 
-void TPreviewPane::SetPicture(const QImage& picture)
+void TPreviewPane::SetPicture(QImage picture)
 {
-    m_picture = picture;
-    VorschauImage->setPixmap(QPixmap::fromImage(picture));
+    m_pictureSize = picture.size();
+    // Moved into the pixmap: a large picture is not copied once more.
+    VorschauImage->setPixmap(QPixmap::fromImage(std::move(picture)));
     FitPreviewPicture();
 }
 
@@ -238,16 +239,16 @@ void TPreviewPane::MultiSeitenTabChange(int index)
     if (!PagePicture || PagePicture->PageCount() < page)
         return;
     QString error;
-    const QImage picture = PagePicture->Page(page, &error);
+    QImage picture = PagePicture->Page(page, &error);
     if (picture.isNull())
         throw EFehler(QStringLiteral("%1\n%2").arg(PagePicture->Path(), error));
-    SetPicture(picture);
+    SetPicture(std::move(picture));
 }
 
 void TPreviewPane::FitPreviewPicture()
 {
     // Scaling never fails the preview: the picture keeps its last size.
-    const std::optional<QSize> size = ::FitPreviewPicture(m_picture.size(), GrafikSB->size(), ScalePictures);
+    const std::optional<QSize> size = ::FitPreviewPicture(m_pictureSize, GrafikSB->size(), ScalePictures);
     if (!size)
         return;
     VorschauImage->setScaledContents(ScalePictures);
@@ -255,6 +256,11 @@ void TPreviewPane::FitPreviewPicture()
     VorschauImage->resize(*size);
     GrafikSB->horizontalScrollBar()->setValue(0);
     GrafikSB->verticalScrollBar()->setValue(0);
+}
+
+QImage TPreviewPane::Picture() const
+{
+    return VorschauImage->pixmap().toImage();
 }
 
 void TPreviewPane::ShowText(const QString& path)

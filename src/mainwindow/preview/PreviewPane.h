@@ -79,8 +79,9 @@ public:
     void SetStatusText(const QString& text);
     void ViewerBrowserAltDownloadBegin();
     void ViewerBrowserAltDownloadComplete(const QString& path);
-    // The picture shown (the current page of a multi-page one).
-    const QImage& Picture() const { return m_picture; }
+    // The picture shown (the current page of a multi-page one), as a copy.
+    QImage Picture() const;
+    QSize PictureSize() const { return m_pictureSize; }
 
 signals:
     // The link labels of the no-preview and file-not-found pages.
@@ -90,7 +91,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void SetPicture(const QImage& picture);
-    QImage m_picture;
+    void SetPicture(QImage picture);
+    QSize m_pictureSize;
     bool m_fillingTabs = false;
 };
