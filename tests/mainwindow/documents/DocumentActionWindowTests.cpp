@@ -116,6 +116,13 @@ TEST_F(DocumentWindowTest, SeveralDatabasesAndReadOnlyOnesAreRefused)
     Run("DokUmbenennenAction");
     EXPECT_EQ(messages, (QStringList{Message171, Message171}));
     EXPECT_TRUE(renameAsked.isEmpty());
+
+    // Unassigning over both: each database frees its own documents, the read-only one none.
+    tree().Core().SetMarked(Node(QStringLiteral("Projekte")), true);
+    Select({0, 1});
+    ASSERT_TRUE(Run("ZuordnungAufhebenAction"));
+    EXPECT_TRUE(FilesOf(Id(QStringLiteral("Projekte"))).empty());
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(DocumentWindowTest, ChangeFileKeepsIdsCategoriesAndPhrases)
