@@ -26,6 +26,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateLayout();
     CreateCategoryTree();
     CreateResultList(); // result list
+    CreateExplorer();   // explorer panes and double view
     CreateActions();
     CreateSearchActions(); // search and filters
 

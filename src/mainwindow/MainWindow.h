@@ -30,6 +30,9 @@ class TResultList;
 class TActionRegistry;
 class TFilterForm;
 class TCategoryTree;
+class TExplorerView;
+class TExplorerViews;
+class QSplitter;
 class TManagerCategoryStore;
 struct TActionInputs;
 struct TCategoryNode;
@@ -131,8 +134,11 @@ public:
     };
     // The drop: source External for other programs, the clipboard and the open dialog;
     // files only from the open dialog (null otherwise).
+    // control: the view a drag of this program comes from (the result list or an explorer view).
     void DoDrop(TDragSource source, const DropSource* dataObject, const TDropKeys& keys, TCategoryNode* target,
-                const QList<TFileInfo>* files);
+                const QList<TFileInfo>* files, const QObject* control = nullptr);
+    // The one folder of a drop (an explorer view's selected folder, else of the data), or empty.
+    QString DroppedFolder(const QObject* source, const DropSource* dataObject) const;
     // May these documents go into this database? Asks question when they lie on a drive that
     // may go away; the answer is asked once for all of them.
     bool CheckDocumentLocation(const TServerInfo& serverInfo, const QList<TFileInfo>& files, const QString& question);
@@ -183,6 +189,38 @@ public:
     void FilterAufhebenButtonClick();
     // ---- end of search and filters ----
 
+    // ---- Explorer panes and double view (MainWindowExplorer.cpp) ----
+    TExplorerViews* Explorer = nullptr;
+    QWidget* DoppelExpSheet = nullptr;
+    THeaderPanel* DoppelExplorerHeaderPanel = nullptr;
+    QToolButton* DoppelExplorerSchliessenButton = nullptr;
+    TResizePanel* KartWinExpPanel = nullptr;
+    QLabel* WinExpStatusPanel0 = nullptr; // the selected items
+    QLabel* WinExpStatusPanel1 = nullptr; // the items of the list
+    bool ImportPageActive = false;        // a page that borrows the category tree is shown
+    // The focused document of the window, for the preview and the player: the result list
+    // hands it over itself; this hook gets the explorer list's.
+    std::function<void(const TFileInfo&)> PreviewFocusedDocument;
+
+    bool IsExplorerView(const QObject* control) const;
+    // The explorer view with the focus, else the list; null before the views exist.
+    TExplorerView* ActiveExplorerView() const;
+    // The record of the active explorer view's focused file; none for a folder or no item.
+    std::optional<TFileInfo> FocusedFileInfo() const;
+    void ResetExplorerMarks();
+    void RevealInExplorer(const QString& Path);
+    void HandOverExplorerFolder();
+    void WinExpDoppelAnsichtActionExecute();
+    void DoppelExplorerSchliessenButtonClick();
+    void KartWinExpPanelResize();
+    void WinExplorerBaumEnter();
+    void WinExplorerListeChange();
+    void WinExplorerListeUpdating();
+    void ImWinExplorerSuchenActionExecute();
+    void WinExplorerPopupMenuPopup();
+    void WinExpEinfuegenItemClick();
+    // ---- end of explorer panes and double view ----
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -232,6 +270,13 @@ private:
     bool m_searchRunning = false; // RunSearch is between its start and its end
     QToolButton* m_sbSchliessenButton = nullptr;
     QToolButton* m_filterAufhebenButton = nullptr;
+
+    // Explorer panes and double view.
+    void CreateExplorer();
+    void CreateExplorerActions(QMenu* view);
+    void CreateDoubleView();
+    QSplitter* m_doppelSplitter = nullptr;
+    QWidget* m_doppelBaumSlot = nullptr;
 };
 
 // The one main window of the program (set while it exists).

@@ -18,6 +18,8 @@
 #include "mainwindow/drop/DropDecisions.h"
 #include "mainwindow/drop/DropSource.h"
 #include "mainwindow/drop/OLEFormats.h"
+#include "mainwindow/explorer/ExplorerView.h"
+#include "mainwindow/explorer/ExplorerViews.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -75,6 +77,7 @@ void TMainForm::CreateDropHandling()
     Baum1->DragWanted = [this](const QMimeData* mime) {
         switch (DragSourceOf(mime)) {
         case TDragSource::Tree:
+        case TDragSource::View:
             return true;
         case TDragSource::External: {
             const TMimeDropSource source(mime);
@@ -95,7 +98,9 @@ void TMainForm::CreateDropHandling()
         keys.Ctrl = mods.testFlag(Qt::ControlModifier);
         keys.RightButton = buttons.testFlag(Qt::RightButton);
         const TMimeDropSource source(mime);
-        DoDrop(DragSourceOf(mime), &source, keys, node, nullptr);
+        QString view;
+        const QObject* control = IsInternalDrag(mime, &view) ? findChild<QObject*>(view) : nullptr;
+        DoDrop(DragSourceOf(mime), &source, keys, node, nullptr, control);
     };
 }
 
@@ -123,8 +128,15 @@ bool TMainForm::TreeDragAccepted(const QMimeData* mime, TCategoryNode* node, TDr
     return DragOverAccepted(in);
 }
 
+QString TMainForm::DroppedFolder(const QObject* source, const DropSource* dataObject) const
+{
+    if (const TExplorerView* view = Explorer ? Explorer->ViewOf(source) : nullptr)
+        return DroppedFolderOfView(view->SelectedCount(), view->FocusedPath());
+    return dataObject ? ::DroppedFolder(dataObject) : QString();
+}
+
 void TMainForm::DoDrop(TDragSource source, const DropSource* dataObject, const TDropKeys& keys,
-                       TCategoryNode* target, const TFileInfos* files)
+                       TCategoryNode* target, const TFileInfos* files, const QObject* control)
 {
     if (!target)
         return;
@@ -132,10 +144,10 @@ void TMainForm::DoDrop(TDragSource source, const DropSource* dataObject, const T
         CategoryDrop(target, keys);
         return;
     }
-    if (source != TDragSource::External)
+    if (source != TDragSource::External && source != TDragSource::View)
         return;
     // A single folder is the category assistant's to file; it takes the drop over once it exists.
-    if (!DroppedFolder(dataObject).isEmpty())
+    if (!DroppedFolder(source == TDragSource::View ? control : nullptr, dataObject).isEmpty())
         return;
     if (target->Entry.Kind == 1) {
         if (DropMessage)
@@ -159,6 +171,8 @@ void TMainForm::DoDrop(TDragSource source, const DropSource* dataObject, const T
     TFileInfos documents;
     if (files) {
         documents = *files;
+    } else if (source == TDragSource::View) {
+        // The view's selection is read below, once the status shows the assignment.
     } else {
         documents = DroppedFileRecords(dataObject);
         if (documents.isEmpty()) {
@@ -173,6 +187,8 @@ void TMainForm::DoDrop(TDragSource source, const DropSource* dataObject, const T
 
     SetStatus(6, Qt::WaitCursor);
     try {
+        if (source == TDragSource::View)
+            documents = SelectedDocuments(control, true, 0);
         if (CheckDocumentLocation(info, documents, Message65)) {
             const bool cancel = false; // the assignment runs to its end
             TFlagProgress progress(cancel);
@@ -183,7 +199,8 @@ void TMainForm::DoDrop(TDragSource source, const DropSource* dataObject, const T
         throw;
     }
     SetStatus(0, Qt::ArrowCursor);
-    // The explorer panes repaint their catalogued marks here once they exist (ResetExplorerMarks).
+    // The newly catalogued files show as filed.
+    ResetExplorerMarks();
 }
 
 bool TMainForm::CheckDocumentLocation(const TServerInfo& serverInfo, const TFileInfos& files, const QString& question)

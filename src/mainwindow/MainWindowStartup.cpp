@@ -2,6 +2,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/ApplicationEvents.h"
+#include "mainwindow/explorer/ExplorerViews.h"
 
 #include "common/KvUTIL.h"
 #include "common/LangScript.h"
@@ -32,7 +33,9 @@ void TMainForm::DeferredStartup()
     Delay(1);
     CheckDAOAndIE();
 
-    // The HTML preview, the search mode and the explorer panes come with their units.
+    // The HTML preview and the search mode come with their units.
+    // The explorer panes show the user's documents.
+    Explorer->ActivateMain(MyDocumentsDir);
 
     ApplySettings(true);
     Delay(1);
@@ -53,6 +56,7 @@ void TMainForm::DeferredStartup()
     // A portable database beside the program (as on an exported CD) opens by itself.
     RunGuarded([this] { OpenDatabaseFile(AppDir + QStringLiteral("KartovP.krt")); }, this);
 
+    ResetExplorerMarks(); // the databases just opened decide the marks
     menuBar()->show();
 
     // The preview's empty document and the scanner: their units.
