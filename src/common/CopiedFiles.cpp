@@ -17,7 +17,9 @@ QString LocalPathOfLine(const QByteArray& line)
     // A host other than this machine's names a file elsewhere.
     if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
         return {};
-    const QString path = url.toLocalFile();
+    QUrl local = url;
+    local.setHost(QString()); // "localhost" names this machine
+    const QString path = local.toLocalFile();
     return path.startsWith(u'/') ? path : QString();
 }
 
