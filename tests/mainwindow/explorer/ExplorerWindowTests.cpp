@@ -219,6 +219,65 @@ TEST_F(ExplorerWindowTest, FoldersSelectionsAndRevealReachTheWindow)
     EXPECT_NEAR(row.center().y(), list().viewport()->height() / 2, row.height());
 }
 
+TEST_F(ExplorerWindowTest, TheResultListDropsItsSelectionOntoACategory)
+{
+    const QStringList paths = MakeFiles({"eins.txt", "zwei.txt", "drei.txt"});
+    TFileInfos rows;
+    for (const QString& p : paths)
+        rows << DroppedFileRecord(p);
+    form->FileList1->SetDocuments(rows);
+    QItemSelectionModel* selection = form->FileList1->selectionModel();
+    selection->select(form->FileList1->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(form->FileList1->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    std::unique_ptr<QMimeData> mime(MakeInternalDragData(QStringLiteral("FileList1")));
+    DragAndDrop(mime.get(), Middle(Node("Archiv")));
+    EXPECT_EQ(FilesOf(Id("Archiv")), (std::set<QString>{paths[0], paths[2]}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+TEST_F(ExplorerWindowTest, DropsBetweenViewsMoveOrCopyAndNeverReplace)
+{
+    const QStringList sources = MakeFiles({"Von/a.txt", "Von/b.txt", "Von/Unter/c.txt"});
+    MakeFiles({"Nach/b.txt"});
+    form->WinExpDoppelAnsichtActionExecute();
+    TExplorerView& target = *views().DWinTree2;
+    BrowseTree(target, docs + "/Nach");
+    const QPoint onFolder = target.visualRect(Row(target, docs + "/Nach")).center();
+    const auto dropOn = [&](TExplorerView& view, const QPoint& at, const QStringList& files, Qt::KeyboardModifiers mods) {
+        std::unique_ptr<QMimeData> mime(ViewDrag(QStringLiteral("DWinTree1"), files));
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, mime.get(), Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(view.viewport(), &enter);
+        QDragMoveEvent move(at, actions, mime.get(), Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(view.viewport(), &move);
+        const Qt::DropAction shown = move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+        QDropEvent drop(QPointF(at), actions, mime.get(), Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(view.viewport(), &drop);
+        return shown;
+    };
+    // Within one file system a plain drop moves; Ctrl copies.
+    EXPECT_EQ(dropOn(target, onFolder, {sources[0]}, Qt::NoModifier), Qt::MoveAction);
+    EXPECT_FALSE(QFile::exists(sources[0]));
+    EXPECT_EQ(Read(docs + "/Nach/a.txt"), "Von/a.txt");
+    EXPECT_EQ(dropOn(target, onFolder, {docs + "/Von/Unter"}, Qt::ControlModifier), Qt::CopyAction);
+    EXPECT_EQ(Read(docs + "/Nach/Unter/c.txt"), "Von/Unter/c.txt");
+    EXPECT_TRUE(QFile::exists(sources[2]));
+    EXPECT_TRUE(shown.isEmpty());
+
+    // A name that is there and a folder into itself: both skipped, named in one message.
+    Settle();
+    BrowseTree(target, docs + "/Von/Unter");
+    const QPoint onUnter = target.visualRect(Row(target, docs + "/Von/Unter")).center();
+    dropOn(target, onFolder, {sources[1]}, Qt::NoModifier);
+    dropOn(target, onUnter, {docs + "/Von"}, Qt::NoModifier);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains(sources[1]));
+    EXPECT_TRUE(shown[1].contains(docs + "/Von"));
+    EXPECT_EQ(Read(docs + "/Nach/b.txt"), "Nach/b.txt");
+    EXPECT_EQ(Read(sources[1]), "Von/b.txt");
+    EXPECT_TRUE(QFileInfo(docs + "/Von/Unter").isDir());
+}
+
 TEST_F(ExplorerWindowTest, PasteOntoAFileNodeLandsInItsFolderAndNeverReplaces)
 {
     const QStringList sources = MakeFiles({"Quelle/kopie.txt", "Quelle/schnitt.txt"});
