@@ -12,6 +12,7 @@
 #include "database/KRTDM_ACCESS.h"
 #include "database/KRTDM_Schema.h"
 #include "database/Progress.h"
+#include "database/engine/Statement.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/drop/DropDecisions.h"
 #include "mainwindow/drop/DropSource.h"
@@ -144,7 +145,14 @@ void BM_ExplorerMarksAndDrop(benchmark::State& state)
         }
 
         // The drop of the whole list onto "Ziel".
+        // A drag starts at an item, which is then the focused one.
         list.selectAll();
+        list.selectionModel()->setCurrentIndex(list.model()->index(0, 0, list.rootIndex()), QItemSelectionModel::NoUpdate);
+        TFileInfos collected;
+        g_seconds["collect"] = Seconds([&] { collected = form.SelectedDocuments(&list, true, 0); });
+        g_seconds["check"] = Seconds([&] {
+            (void)form.CheckDocumentLocation(DatabaseManager.GetServerInfo(DatabaseManager.DefaultServerID()), collected, QString());
+        });
         TCategoryTree& tree = *form.Baum1;
         TCategoryNode* target = Category(tree, QStringLiteral("Ziel"));
         tree.scrollTo(tree.IndexOf(target));
@@ -169,6 +177,18 @@ void BM_ExplorerMarksAndDrop(benchmark::State& state)
         if (!accepted) {
             state.SkipWithError("the drop was not taken");
             return;
+        }
+        {
+            // Every file of the list must have reached the category.
+            auto* access = static_cast<TKRTDaten_Access*>(module);
+            kv::db::Statement st(access->Db(), "SELECT count(*) FROM Ent_File_Cross WHERE EFC_Ent_ID = ?");
+            st.bindInt(1, target->Entry.EntID);
+            const int filed = st.step() ? st.intValue(0) : -1;
+            if (filed != kFiles) {
+                std::fprintf(stderr, "filed %d\n", filed);
+                state.SkipWithError("the drop filed too little");
+                return;
+            }
         }
         state.SetIterationTime(g_seconds["marks"] + g_seconds["drop"]);
         form.close();
@@ -208,12 +228,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_seconds.size() == 4)
+    if (g_seconds.size() == 6)
         std::printf("\n%-34s %10.1f ms\n%-34s %10.1f ms\n%-34s %10.2f (goal <= 1.5)\n"
                     "%-34s %10.1f ms\n%-34s %10.1f ms\n%-34s %10.2f (goal <= 2)\n",
                     "marks of 10k rows through the proxy", g_seconds["marks"] * 1000, "bare FindFileIDByPath loop",
                     g_seconds["lookups"] * 1000, "ratio", g_seconds["marks"] / g_seconds["lookups"],
                     "drop of 10k from the list", g_seconds["drop"] * 1000, "store assign loop",
                     g_seconds["store"] * 1000, "ratio", g_seconds["drop"] / g_seconds["store"]);
+    if (g_seconds.size() == 6)
+        std::printf("%-34s %10.1f ms\n%-34s %10.1f ms\n", "of it: collecting the documents", g_seconds["collect"] * 1000,
+                    "and the location check", g_seconds["check"] * 1000);
     return 0;
 }

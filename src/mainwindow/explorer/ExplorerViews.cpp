@@ -240,6 +240,15 @@ QModelIndex TExplorerViews::ViewIndexOf(const TExplorerView& view, const QString
     return {};
 }
 
+QModelIndex TExplorerViews::SourceOf(const TExplorerView& view, const QModelIndex& index) const
+{
+    if (view.model() == m_folders)
+        return m_folders->mapToSource(index);
+    if (view.Marks() && view.model() == view.Marks())
+        return view.Marks()->mapToSource(index);
+    return {};
+}
+
 void TExplorerViews::ShowFolder(const QString& folder, std::function<void()> then)
 {
     if (!m_mainActive)
@@ -325,8 +334,8 @@ TFileInfos TExplorerViews::Documents(TExplorerView& view, bool selectedOnly, uin
         if (selectedOnly && !view.selectionModel()->isRowSelected(row, parent))
             continue;
         const QString path = view.PathOf(item);
-        const QFileInfo fi(path);
-        if (path.isEmpty() || fi.isDir() || !fi.exists())
+        // The model knows its items already; only the record below reads the file.
+        if (path.isEmpty() || m_model->isDir(SourceOf(view, item)))
             continue;
         if (kind != 0 && !IsPreviewKind(path, kind))
             continue;

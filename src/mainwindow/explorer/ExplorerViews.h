@@ -68,6 +68,8 @@ public:
     // The list shows the file's folder, selects the file alone and scrolls it to the middle.
     void Reveal(const QString& path, std::function<void()> then = {});
     QModelIndex ViewIndexOf(const TExplorerView& view, const QString& path) const;
+    // The file-system model's index of a view's index.
+    QModelIndex SourceOf(const TExplorerView& view, const QModelIndex& index) const;
 
     // Every kept mark is forgotten and the views redraw.
     void ResetMarks();
