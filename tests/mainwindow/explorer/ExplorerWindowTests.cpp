@@ -267,12 +267,20 @@ TEST_F(ExplorerWindowTest, DropsBetweenViewsMoveOrCopyAndNeverReplace)
     // A name that is there and a folder into itself: both skipped, named in one message.
     Settle();
     BrowseTree(target, docs + "/Von/Unter");
+    target.scrollTo(Row(target, docs + "/Von/Unter"));
+    Settle();
     const QPoint onUnter = target.visualRect(Row(target, docs + "/Von/Unter")).center();
-    dropOn(target, onFolder, {sources[1]}, Qt::NoModifier);
+    ASSERT_TRUE(target.viewport()->rect().contains(onUnter));
+    ASSERT_EQ(target.DropFolderAt(onUnter), docs + "/Von/Unter");
     dropOn(target, onUnter, {docs + "/Von"}, Qt::NoModifier);
+    target.scrollTo(Row(target, docs + "/Nach"));
+    Settle();
+    const QPoint onNach = target.visualRect(Row(target, docs + "/Nach")).center();
+    ASSERT_EQ(target.DropFolderAt(onNach), docs + "/Nach");
+    dropOn(target, onNach, {sources[1]}, Qt::NoModifier);
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[0].contains(sources[1]));
-    EXPECT_TRUE(shown[1].contains(docs + "/Von"));
+    EXPECT_TRUE(shown[0].contains(docs + "/Von"));
+    EXPECT_TRUE(shown[1].contains(sources[1]));
     EXPECT_EQ(Read(docs + "/Nach/b.txt"), "Nach/b.txt");
     EXPECT_EQ(Read(sources[1]), "Von/b.txt");
     EXPECT_TRUE(QFileInfo(docs + "/Von/Unter").isDir());
@@ -294,7 +302,10 @@ TEST_F(ExplorerWindowTest, PasteOntoAFileNodeLandsInItsFolderAndNeverReplaces)
     EXPECT_TRUE(QFile::exists(sources[0]));
 
     QGuiApplication::clipboard()->setMimeData(CopiedFilesMimeData({sources[1]}, true));
+    EXPECT_TRUE(WaitFor([&] { return views().IsGhosted(sources[1]); })) << "cut items are drawn faded";
+    EXPECT_FALSE(views().IsGhosted(sources[0]));
     form->WinExpEinfuegenItemClick();
+    EXPECT_TRUE(WaitFor([&] { return !views().IsGhosted(sources[1]); })) << "the clipboard is emptied once they have moved";
     EXPECT_EQ(Read(docs + "/Ziel/schnitt.txt"), "Quelle/schnitt.txt");
     EXPECT_FALSE(QFile::exists(sources[1]));
     EXPECT_TRUE(shown.isEmpty());
@@ -365,6 +376,13 @@ TEST_F(ExplorerWindowTest, StatusPanelsCountAndADoubleClickOnAProgramAsks)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].contains(paths[2]));
     EXPECT_EQ(opened.size(), 1) << "refused: not started";
+
+    // The column titles follow the language.
+    for (QAction* language : form->SprachAktionen)
+        if (language->data().toString() == QLatin1String("DEU"))
+            form->DEUActionExecute(language);
+    EXPECT_EQ(list().model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("Größe"));
+    EXPECT_EQ(list().model()->headerData(3, Qt::Horizontal).toString(), QString::fromUtf8("Geändert"));
 }
 
 TEST_F(ExplorerWindowTest, TheDoubleViewHidesTheMenuAndGivesEverythingBack)
