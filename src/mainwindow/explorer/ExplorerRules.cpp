@@ -69,13 +69,15 @@ TTransferPlan PlanTransfer(const QStringList& sources, const QString& targetFold
     TTransferPlan plan;
     const QString target = QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath());
     for (const QString& source : sources) {
-        const QFileInfo fi(source);
-        const QString from = QDir::cleanPath(fi.absoluteFilePath());
+        const QString from = QDir::cleanPath(QFileInfo(source).absoluteFilePath());
+        const QFileInfo fi(from);
         const QString to = QDir(target).filePath(fi.fileName());
-        // A folder never goes into itself or below itself; nothing replaces what is there
-        // (the item's own place included).
+        // A folder never goes into itself or below itself; nothing replaces what is there.
         const bool intoItself = fi.isDir() && !fi.isSymLink() && (target == from || target.startsWith(from + u'/'));
         const bool taken = QFileInfo::exists(to) || QFileInfo(to).isSymLink();
+        // An item dropped back into its own folder stays where it is.
+        if (QDir::cleanPath(fi.absolutePath()) == target)
+            continue;
         const bool gone = !fi.exists() && !fi.isSymLink();
         if (gone || intoItself || taken)
             plan.Conflicts << from;

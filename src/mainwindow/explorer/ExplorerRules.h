@@ -25,7 +25,8 @@ TTransferMode DropTransferMode(bool ctrl, bool shift, bool sameFileSystem);
 bool OnSameFileSystem(const QString& a, const QString& b);
 
 // The items of a drop or paste into targetFolder: those that go, and those skipped because
-// they would replace something, go into themselves or are gone.
+// they would replace something, go into themselves or are gone. Items already in the folder
+// are in neither list: they stay where they are.
 struct TTransferPlan {
     QStringList Sources;   // absolute paths that go
     QStringList Conflicts; // the source paths skipped

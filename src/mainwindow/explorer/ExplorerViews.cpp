@@ -18,6 +18,7 @@
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -397,6 +398,36 @@ void TExplorerViews::RenameFocused(TExplorerView& view)
     const QModelIndex index = view.currentIndex();
     if (index.isValid())
         view.edit(index.sibling(index.row(), 0));
+}
+
+void TExplorerViews::EditNewItem(TExplorerView& view, const QString& path, std::function<void()> then)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists() && !fi.isSymLink())
+        return;
+    QPointer<TExplorerView> guarded(&view);
+    const QString clean = CleanFolder(path);
+    const auto edit = [this, guarded, clean, then] {
+        if (!guarded)
+            return;
+        const QModelIndex index = ViewIndexOf(*guarded, clean);
+        if (!index.isValid())
+            return;
+        guarded->SelectOnly(index, QAbstractItemView::EnsureVisible);
+        guarded->edit(index);
+        // The view selects the whole name in its editor; the extension stays unselected.
+        if (auto* editor = qobject_cast<QLineEdit*>(guarded->indexWidget(index))) {
+            const QString name = editor->text();
+            const qsizetype dot = QFileInfo(clean).isDir() ? -1 : name.lastIndexOf(u'.');
+            editor->setSelection(0, static_cast<int>(dot > 0 ? dot : name.size()));
+        }
+        if (then)
+            then();
+    };
+    if (view.Kind() == TExplorerView::TKind::List)
+        ShowFolder(QFileInfo(clean).absolutePath(), edit);
+    else
+        BrowseTree(view, clean, QAbstractItemView::EnsureVisible, edit);
 }
 
 void TExplorerViews::TrashSelected(TExplorerView& view)

@@ -86,6 +86,9 @@ public:
     void Paste(TExplorerView& view, const QString& folder);
     void CutOrCopy(TExplorerView& view, bool cut);
     void RenameFocused(TExplorerView& view);
+    // A new item made in a view: the view shows its folder, and its name opens for editing
+    // with only the part before the extension selected. then runs once the editor is open.
+    void EditNewItem(TExplorerView& view, const QString& path, std::function<void()> then = {});
     void TrashSelected(TExplorerView& view);
     void ShowMenu(TExplorerView& view, bool onItem, const QPoint& globalPos);
 

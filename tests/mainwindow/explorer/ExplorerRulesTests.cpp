@@ -109,10 +109,13 @@ TEST_F(TransferTest, NothingIsReplacedAndNoFolderGoesIntoItself)
     const TTransferPlan plan = PlanTransfer(sources, root + "/Ziel");
     EXPECT_EQ(plan.Sources, (QStringList{root + "/Quelle/b.txt", root + "/Quelle/Unter"}));
     EXPECT_EQ(plan.Conflicts, (QStringList{root + "/Quelle/a.txt", root + "/Quelle/fehlt.txt"}));
-    // Into itself, below itself, and onto its own place.
+    // Into itself and below itself.
     EXPECT_EQ(PlanTransfer({root + "/Quelle"}, root + "/Quelle/Unter").Conflicts, QStringList{root + "/Quelle"});
     EXPECT_EQ(PlanTransfer({root + "/Quelle"}, root + "/Quelle").Conflicts, QStringList{root + "/Quelle"});
-    EXPECT_EQ(PlanTransfer({root + "/Quelle/b.txt"}, root + "/Quelle").Conflicts, QStringList{root + "/Quelle/b.txt"});
+    // Back into its own folder: nothing to do and nothing to report.
+    const TTransferPlan home = PlanTransfer({root + "/Quelle/b.txt", root + "/Quelle/Unter/"}, root + "/Quelle");
+    EXPECT_TRUE(home.Sources.isEmpty());
+    EXPECT_TRUE(home.Conflicts.isEmpty());
     // A sibling whose name merely begins like the folder is no subfolder.
     QDir().mkpath(root + "/Quelle2");
     EXPECT_TRUE(PlanTransfer({root + "/Quelle"}, root + "/Quelle2").Conflicts.isEmpty());

@@ -14,7 +14,9 @@
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -324,6 +326,34 @@ TEST_F(ExplorerWindowTest, PasteOntoAFileNodeLandsInItsFolderAndNeverReplaces)
     EXPECT_FALSE(list().model()->setData(kopie, QStringLiteral("vorhanden.txt")));
     EXPECT_EQ(Read(existing[0]), "Ziel/vorhanden.txt");
     EXPECT_EQ(Read(docs + "/Ziel/kopie.txt"), "Quelle/kopie.txt");
+}
+
+TEST_F(ExplorerWindowTest, ANewItemOpensItsNameWithOnlyTheBaseNameSelected)
+{
+    const QStringList made = MakeFiles({"Neu/Neues Textdokument.txt", "Neu/archiv.tar.gz"});
+    QDir().mkpath(docs + "/Neu/Neuer Ordner.2026");
+    struct Case {
+        TExplorerView* view;
+        QString path;
+        QString selected;
+    } cases[] = {
+        {views().WinExplorerListe, made[0], QStringLiteral("Neues Textdokument")},
+        {views().WinExplorerListe, made[1], QStringLiteral("archiv.tar")},
+        {views().WinExplorerBaum, docs + "/Neu/Neuer Ordner.2026", QStringLiteral("Neuer Ordner.2026")},
+    };
+    for (const Case& c : cases) {
+        bool open = false;
+        views().EditNewItem(*c.view, c.path, [&] { open = true; });
+        ASSERT_TRUE(WaitFor([&] { return open; })) << c.path.toStdString();
+        auto* editor = qobject_cast<QLineEdit*>(c.view->indexWidget(c.view->currentIndex()));
+        ASSERT_NE(editor, nullptr) << c.path.toStdString();
+        EXPECT_EQ(editor->selectedText(), c.selected);
+        EXPECT_EQ(editor->selectionStart(), 0);
+        EXPECT_EQ(c.view->FocusedPath(), c.path);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &escape);
+        Settle();
+    }
 }
 
 TEST_F(ExplorerWindowTest, TypeAheadFindsNamesInEveryView)
