@@ -2,7 +2,7 @@
 // every row through the list's proxy beside the bare look-up loop over the same paths, and a
 // drop of all 10 000 from the list onto a category beside the store's assignment loop for the
 // same records. Prints both ratios.
-#include "BenchHome.h"
+#include "BenchWindow.h"
 #include "common/DatabasePassword.h"
 #include "common/EnvironmentProbes.h"
 #include "common/ProgramUnits.h"
@@ -41,27 +41,6 @@ namespace {
 constexpr int kFiles = 10000;
 std::map<std::string, double> g_seconds;
 
-template <class F>
-double Seconds(F&& f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-QStringList MakeFiles(const QString& folder)
-{
-    QDir().mkpath(folder);
-    QStringList list;
-    for (int i = 0; i < kFiles; ++i) {
-        const QString path = folder + QStringLiteral("/f%1.txt").arg(i, 6, 10, QLatin1Char('0'));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        list << path;
-    }
-    return list;
-}
-
 QString NewDatabase(const QString& file)
 {
     QFile::remove(file);
@@ -74,17 +53,6 @@ QString NewDatabase(const QString& file)
     module.AddEntry(0, QStringLiteral("Halb"), QString());
     module.AddEntry(0, QStringLiteral("Ziel"), QString());
     return file;
-}
-
-TCategoryNode* Category(TCategoryTree& tree, const QString& description)
-{
-    TCategoryNode* found = nullptr;
-    tree.Core().ForEach([&](TCategoryNode* n) {
-        if (n->Entry.Kind == 2 && n->Entry.Description == description)
-            found = n;
-        return !found;
-    });
-    return found;
 }
 
 bool WaitFor(const std::function<bool()>& done)
@@ -108,11 +76,11 @@ void BM_ExplorerMarksAndDrop(benchmark::State& state)
             state.SkipWithError("no start-up");
             return;
         }
-        const QStringList paths = MakeFiles(Scratch().path() + QStringLiteral("/liste"));
+        const QStringList paths = MakeEmptyFiles(Scratch().path() + QStringLiteral("/liste"), kFiles);
         TFileInfos half;
         for (int i = 0; i < kFiles; i += 2)
             half << DroppedFileRecord(paths[i]);
-        TCategoryNode* halb = Category(*form.Baum1, QStringLiteral("Halb"));
+        TCategoryNode* halb = CategoryNamed(*form.Baum1, QStringLiteral("Halb"));
         const bool never = false;
         TFlagProgress progress(never);
         DatabaseManager.AssignFilesAll(half, {halb->Entry}, progress);
@@ -128,13 +96,13 @@ void BM_ExplorerMarksAndDrop(benchmark::State& state)
         TCatalogueMarkModel& marks = *list.Marks();
         marks.Reset();
         int blue = 0;
-        g_seconds["marks"] = Seconds([&] {
+        g_seconds["marks"] = WallSeconds([&] {
             for (int row = 0; row < kFiles; ++row)
                 blue += marks.data(marks.index(row, 0, list.rootIndex()), Qt::ForegroundRole).isValid();
         });
         TKRTDaten* module = DatabaseManager.GetDatabase(DatabaseManager.DefaultServerID());
         int found = 0;
-        g_seconds["lookups"] = Seconds([&] {
+        g_seconds["lookups"] = WallSeconds([&] {
             for (const QString& p : paths)
                 found += module->FindFileIDByPath(p) > 0;
         });
@@ -149,12 +117,12 @@ void BM_ExplorerMarksAndDrop(benchmark::State& state)
         list.selectAll();
         list.selectionModel()->setCurrentIndex(list.model()->index(0, 0, list.rootIndex()), QItemSelectionModel::NoUpdate);
         TFileInfos collected;
-        g_seconds["collect"] = Seconds([&] { collected = form.SelectedDocuments(&list, true, 0); });
-        g_seconds["check"] = Seconds([&] {
+        g_seconds["collect"] = WallSeconds([&] { collected = form.SelectedDocuments(&list, true, 0); });
+        g_seconds["check"] = WallSeconds([&] {
             (void)form.CheckDocumentLocation(DatabaseManager.GetServerInfo(DatabaseManager.DefaultServerID()), collected, QString());
         });
         TCategoryTree& tree = *form.Baum1;
-        TCategoryNode* target = Category(tree, QStringLiteral("Ziel"));
+        TCategoryNode* target = CategoryNamed(tree, QStringLiteral("Ziel"));
         tree.scrollTo(tree.IndexOf(target));
         const QPoint pos = tree.visualRect(tree.IndexOf(target)).center();
         QMimeData* mime = MakeInternalDragData(list.objectName());
@@ -164,7 +132,7 @@ void BM_ExplorerMarksAndDrop(benchmark::State& state)
         mime->setUrls(urls);
         const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
         bool accepted = false;
-        g_seconds["drop"] = Seconds([&] {
+        g_seconds["drop"] = WallSeconds([&] {
             QDragEnterEvent enter(pos, actions, mime, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(tree.viewport(), &enter);
             QDragMoveEvent move(pos, actions, mime, Qt::LeftButton, Qt::NoModifier);
@@ -207,7 +175,7 @@ void BM_ExplorerMarksAndDrop(benchmark::State& state)
         TFileInfos all;
         for (const QString& p : paths)
             all << DroppedFileRecord(p);
-        g_seconds["store"] = Seconds([&] { store.AssignFilesToEntries(all, zielEntry, progress); });
+        g_seconds["store"] = WallSeconds([&] { store.AssignFilesToEntries(all, zielEntry, progress); });
     }
 }
 
@@ -219,11 +187,7 @@ int main(int argc, char** argv)
 {
     const QString home = UsePrivateHome();
     QApplication app(argc, argv);
-    ProgramUnits units;
-    SetEngineProbe([] { return true; });
-    Optionen.InstallDir = home + QStringLiteral("/Programm/");
-    QDir().mkpath(Optionen.InstallDir);
-    DAOStatus = 2;
+    TWindowBenchUnits units(home);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
