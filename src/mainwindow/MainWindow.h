@@ -197,7 +197,7 @@ public:
     TResizePanel* KartWinExpPanel = nullptr;
     QLabel* WinExpStatusPanel0 = nullptr; // the selected items
     QLabel* WinExpStatusPanel1 = nullptr; // the items of the list
-    bool ImportPageActive = false;        // a page that borrows the category tree is shown
+    bool ImportPageActive = false;        // the photo-import page is shown; closing the double view clears it
     // The focused document of the window, for the preview and the player: the result list
     // hands it over itself; this hook gets the explorer list's.
     std::function<void(const TFileInfo&)> PreviewFocusedDocument;

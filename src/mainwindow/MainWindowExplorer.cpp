@@ -191,8 +191,8 @@ void TMainForm::HandOverExplorerFolder()
 void TMainForm::WinExpDoppelAnsichtActionExecute()
 {
     Explorer->ActivateDouble(MyDocumentsDir);
+    // The category tree is borrowed, so the trees' files can be dropped onto it.
     PutIntoSlot(m_doppelBaumSlot, Baum1);
-    ImportPageActive = true; // the tree is borrowed
     MainLayout.PageControl->setCurrentWidget(DoppelExpSheet);
     menuBar()->hide();
     KartWinExpPanelResize();

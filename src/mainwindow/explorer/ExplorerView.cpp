@@ -111,14 +111,23 @@ void TExplorerView::keyboardSearch(const QString& search)
         const QModelIndex next = indexBelow(start);
         start = next.isValid() ? next : first;
     }
+    // Every shown row once, from start on and round from the top; a start inside a collapsed
+    // branch is never met again, so the second return to the top ends the walk as well.
     QModelIndex i = start;
+    bool wrapped = false;
     do {
         if (WinExplorerListeIncrementalSearch(m_searchText, i.data(Qt::DisplayRole).toString()) == 0) {
             SelectOnly(i, QAbstractItemView::EnsureVisible);
             return;
         }
-        const QModelIndex next = indexBelow(i);
-        i = next.isValid() ? next : first;
+        QModelIndex next = indexBelow(i);
+        if (!next.isValid()) {
+            if (wrapped)
+                return;
+            wrapped = true;
+            next = first;
+        }
+        i = next;
     } while (i != start);
 }
 

@@ -193,8 +193,12 @@ void TExplorerViews::ActivateMain(const QString& folder)
         }
         ApplyColumnTitles();
     }
-    if (!folder.isEmpty())
-        BrowseTree(*WinExplorerBaum, folder, QAbstractItemView::EnsureVisible, [this, folder] { ShowFolder(folder); });
+    // A documents folder that is missing gives its nearest existing parent.
+    QString shown = folder.isEmpty() ? QString() : CleanFolder(folder);
+    while (!shown.isEmpty() && !QFileInfo(shown).isDir() && shown != QLatin1String("/"))
+        shown = QFileInfo(shown).absolutePath();
+    if (!shown.isEmpty())
+        BrowseTree(*WinExplorerBaum, shown, QAbstractItemView::EnsureVisible, [this, shown] { ShowFolder(shown); });
 }
 
 void TExplorerViews::ActivateDouble(const QString& folder)

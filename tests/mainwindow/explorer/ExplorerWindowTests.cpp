@@ -382,6 +382,12 @@ TEST_F(ExplorerWindowTest, TypeAheadFindsNamesInEveryView)
     }
     EXPECT_EQ(search(*views().WinExplorerBaum, QStringLiteral("such")), "Suche");
     EXPECT_EQ(search(*views().WinExplorerBaum, QString::fromUtf8("BÄU")), QString::fromUtf8("Bäume"));
+
+    // The focused item inside a branch collapsed since: a search for nothing ends.
+    TExplorerView& tree = *views().DWinTree1;
+    tree.collapse(Row(tree, docs + "/Suche"));
+    EXPECT_EQ(search(tree, QStringLiteral("kein solcher Name")), "Banane.txt");
+    EXPECT_EQ(search(tree, QStringLiteral("such")), "Suche");
 }
 
 TEST_F(ExplorerWindowTest, StatusPanelsCountAndADoubleClickOnAProgramAsks)
@@ -426,6 +432,7 @@ TEST_F(ExplorerWindowTest, TheDoubleViewHidesTheMenuAndGivesEverythingBack)
     EXPECT_TRUE(views().DoubleActive());
     EXPECT_NEAR(views().DWinTree1->width(), form->KartWinExpPanel->width() / 2, 8);
 
+    form->ImportPageActive = true; // as the photo-import page leaves it
     form->DoppelExplorerSchliessenButton->click();
     Settle();
     EXPECT_EQ(form->MainLayout.PageControl->currentWidget(), form->MainLayout.HauptSeite);
