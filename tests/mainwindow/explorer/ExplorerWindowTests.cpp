@@ -413,6 +413,19 @@ TEST_F(ExplorerWindowTest, StatusPanelsCountAndADoubleClickOnAProgramAsks)
     EXPECT_TRUE(asked[0].contains(paths[2]));
     EXPECT_EQ(opened.size(), 1) << "refused: not started";
 
+    // Entering the folder tree brings the list in front of the result list.
+    const auto inFront = [&](QWidget* pane) {
+        const QObjectList order = pane->parentWidget()->children();
+        return order.indexOf(pane) > order.indexOf(form->MainLayout.ErgebnisPanel == pane
+                                                       ? static_cast<QWidget*>(form->MainLayout.WinExplorerPanel)
+                                                       : form->MainLayout.ErgebnisPanel);
+    };
+    form->SetResultVisible(true);
+    ASSERT_TRUE(inFront(form->MainLayout.ErgebnisPanel));
+    form->activateWindow();
+    views().WinExplorerBaum->setFocus();
+    EXPECT_TRUE(WaitFor([&] { return inFront(form->MainLayout.WinExplorerPanel); }));
+
     // The column titles follow the language.
     for (QAction* language : form->SprachAktionen)
         if (language->data().toString() == QLatin1String("DEU"))
