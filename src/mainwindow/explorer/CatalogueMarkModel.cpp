@@ -36,7 +36,7 @@ bool TCatalogueMarkModel::IsFolder(const QModelIndex& index) const
     return false;
 }
 
-int32_t TCatalogueMarkModel::InDatabaseId(const QModelIndex& index) const
+int32_t TCatalogueMarkModel::InDatabaseId(const QModelIndex& index, bool evenWhilePaused) const
 {
     if (!index.isValid())
         return 0;
@@ -46,7 +46,7 @@ int32_t TCatalogueMarkModel::InDatabaseId(const QModelIndex& index) const
     const auto it = m_ids.constFind(path);
     if (it != m_ids.constEnd())
         return *it;
-    if (m_paused && m_paused())
+    if (!evenWhilePaused && m_paused && m_paused())
         return 0;
     int32_t id = -1;
     if (!IsFolder(index) && m_lookup) {

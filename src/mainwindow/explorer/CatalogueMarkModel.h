@@ -33,8 +33,9 @@ public:
     // The column titles (name, size, type, changed); empty ones keep the source's.
     void SetColumnTitles(const QStringList& titles);
 
-    // The item's InDatabaseId, looked up now when it is still 0. Folders are -1.
-    int32_t InDatabaseId(const QModelIndex& index) const;
+    // The item's InDatabaseId, looked up now when it is still 0 (while paused only when
+    // evenWhilePaused: a caller outside any running work). Folders are -1.
+    int32_t InDatabaseId(const QModelIndex& index, bool evenWhilePaused = false) const;
     // The cached value without a look-up (0 when none is kept).
     int32_t CachedId(const QString& path) const { return m_ids.value(path, 0); }
     qsizetype CacheSize() const { return m_ids.size(); }

@@ -344,7 +344,8 @@ TFileInfos TExplorerViews::Documents(TExplorerView& view, bool selectedOnly, uin
             continue;
         if (kind != 0 && !IsPreviewKind(path, kind))
             continue;
-        const int32_t id = view.Marks() ? view.Marks()->InDatabaseId(item) : -1;
+        // Collected before the work that uses them starts, never inside its pump points.
+        const int32_t id = view.Marks() ? view.Marks()->InDatabaseId(item, true) : -1;
         TFileInfo rec;
         FillFileInfo(-1, -1, id, path, QString(), nullptr, rec);
         files.append(rec);

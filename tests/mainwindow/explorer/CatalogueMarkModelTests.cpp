@@ -95,6 +95,8 @@ TEST_F(MarkModelTest, NoLookupWhilePausedAndNothingKept)
     EXPECT_FALSE(Foreground(0).isValid());
     EXPECT_EQ(lookups, 0);
     EXPECT_EQ(marks.CacheSize(), 0);
+    EXPECT_EQ(marks.InDatabaseId(marks.index(0, 0), true), 42) << "a caller outside the work asks anyway";
+    EXPECT_EQ(lookups, 1);
     paused = false;
     EXPECT_TRUE(Foreground(0).isValid());
     EXPECT_EQ(lookups, 1);

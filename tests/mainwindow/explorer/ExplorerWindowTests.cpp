@@ -165,6 +165,14 @@ TEST_F(ExplorerWindowTest, AFileDroppedFromTheListIsFiledAndTurnsBlue)
     EXPECT_NE(TextColour(list(), paths[1]), QColor(0, 0, 255));
     EXPECT_NE(TextColour(list(), paths[2]), QColor(0, 0, 255)) << "filed only in the second database";
     EXPECT_EQ(list().Marks()->CachedId(paths[2]), -1);
+    // The records of the list carry the cached id of the default database.
+    Select(list(), {paths[0], paths[2]});
+    const TFileInfos records = form->SelectedDocuments(&list(), true, 0);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].FileID, list().Marks()->CachedId(paths[0]));
+    EXPECT_EQ(records[1].FileID, -1);
+    list().selectionModel()->clearSelection();
+    Settle();
 
     const QImage image = list().viewport()->grab().toImage();
     const QRect filed = list().visualRect(Row(list(), paths[0]));
@@ -202,7 +210,7 @@ TEST_F(ExplorerWindowTest, FoldersSelectionsAndRevealReachTheWindow)
     EXPECT_EQ(selected[0].FullPath, paths[3]);
     EXPECT_EQ(selected[1].FullPath, paths[7]);
     EXPECT_EQ(selected[0].ServerID, -1);
-    EXPECT_EQ(selected[0].FileID, -1);
+    EXPECT_EQ(selected[0].FileID, -1); // InDatabaseId: not filed
     EXPECT_EQ(form->SelectedDocuments(&list(), false, 0).size(), 120);
     EXPECT_TRUE(form->SelectedDocuments(form->Baum1, true, 0).isEmpty());
     EXPECT_TRUE(form->IsExplorerView(&list()));
