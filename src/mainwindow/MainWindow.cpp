@@ -2,6 +2,7 @@
 
 #include "common/Typen.h"
 #include "mainwindow/actions/ActionRegistry.h"
+#include "mainwindow/explorer/ExplorerViews.h"
 #include "mainwindow/tree/CategoryTree.h"
 #include "mainwindow/tree/CategoryTreeManagerStore.h"
 #include "mainwindow/ApplicationEvents.h"
@@ -37,6 +38,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
+    // Focus moves and views repaint while the children go; the explorer panes, whose handlers
+    // reach into this window, go first.
+    disconnect(m_explorerFocus);
+    delete Explorer;
+    Explorer = nullptr;
     if (MainForm == this) {
         MainForm = nullptr;
         // Long operations must not report to a window that is gone.

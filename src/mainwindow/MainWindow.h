@@ -277,6 +277,7 @@ private:
     void CreateDoubleView();
     QSplitter* m_doppelSplitter = nullptr;
     QWidget* m_doppelBaumSlot = nullptr;
+    QMetaObject::Connection m_explorerFocus; // the application's focus changes, until the window goes
 };
 
 // The one main window of the program (set while it exists).

@@ -62,7 +62,7 @@ void TMainForm::CreateExplorer()
             WinExplorerListeUpdating();
         }, this);
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_explorerFocus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && Explorer && now == Explorer->WinExplorerBaum)
             RunGuarded([this] { WinExplorerBaumEnter(); }, this);
     });
