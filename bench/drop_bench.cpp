@@ -1,7 +1,7 @@
 // Dropping 10 000 new files onto a category of the offscreen main window, through the whole
 // drop path (drag events, file records, the location check, the manager's assignment), beside
 // the store's own assignment loop for the same records on a database of its own. Prints the ratio.
-#include "BenchHome.h"
+#include "BenchWindow.h"
 #include "common/DatabasePassword.h"
 #include "common/EnvironmentProbes.h"
 #include "common/ProgramUnits.h"
@@ -36,17 +36,7 @@ namespace {
 // n empty files in a folder of their own, made once per n and round.
 QStringList MakeFiles(int n, const QString& round)
 {
-    const QString folder = Scratch().path() + QStringLiteral("/files-%1-%2/").arg(round).arg(n);
-    QDir().mkpath(folder);
-    QStringList list;
-    list.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const QString path = folder + QStringLiteral("f%1.txt").arg(i, 6, 10, QLatin1Char('0'));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        list << path;
-    }
-    return list;
+    return MakeEmptyFiles(Scratch().path() + QStringLiteral("/files-%1-%2").arg(round).arg(n), n);
 }
 
 // A new database with one category "Ziel" at path; answers its file name.
@@ -64,25 +54,6 @@ QString NewDatabase(const QString& file)
 }
 
 std::map<std::string, double> g_seconds;
-
-template <class F>
-double Seconds(F&& f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-TCategoryNode* Category(TCategoryTree& tree, const QString& description)
-{
-    TCategoryNode* found = nullptr;
-    tree.Core().ForEach([&](TCategoryNode* n) {
-        if (n->Entry.Kind == 2 && n->Entry.Description == description)
-            found = n;
-        return !found;
-    });
-    return found;
-}
 
 // The whole path: a started window over the database, and the drag events of the files.
 void BM_DropOnCategory(benchmark::State& state)
@@ -105,7 +76,7 @@ void BM_DropOnCategory(benchmark::State& state)
         form.DropError = [&](const QString&, const QString& text) { errors << text; };
         form.DropConfirm = [](const QString&, const QString&) { return true; };
         TCategoryTree& tree = *form.Baum1;
-        TCategoryNode* target = Category(tree, QStringLiteral("Ziel"));
+        TCategoryNode* target = CategoryNamed(tree, QStringLiteral("Ziel"));
         if (!target) {
             state.SkipWithError("no target category");
             return;
@@ -121,7 +92,7 @@ void BM_DropOnCategory(benchmark::State& state)
         mime.setUrls(urls);
         const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
         bool accepted = false;
-        const double seconds = Seconds([&] {
+        const double seconds = WallSeconds([&] {
             QDragEnterEvent enter(pos, actions, &mime, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(tree.viewport(), &enter);
             QDragMoveEvent move(pos, actions, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -161,7 +132,7 @@ void BM_StoreAssign(benchmark::State& state)
             files << DroppedFileRecord(p);
         const bool never = false;
         TFlagProgress progress(never);
-        const double seconds = Seconds([&] { module.AssignFilesToEntries(files, targets, progress); });
+        const double seconds = WallSeconds([&] { module.AssignFilesToEntries(files, targets, progress); });
         state.SetIterationTime(seconds);
         g_seconds["store"] = seconds;
     }
@@ -176,11 +147,7 @@ int main(int argc, char** argv)
 {
     const QString home = UsePrivateHome();
     QApplication app(argc, argv);
-    ProgramUnits units;
-    SetEngineProbe([] { return true; });
-    Optionen.InstallDir = home + QStringLiteral("/Programm/");
-    QDir().mkpath(Optionen.InstallDir);
-    DAOStatus = 2;
+    TWindowBenchUnits units(home);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

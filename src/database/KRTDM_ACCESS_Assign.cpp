@@ -6,6 +6,8 @@
 #include "common/Messages.h"
 #include "database/engine/SqliteError.h"
 
+#include <algorithm>
+
 namespace {
 
 
@@ -44,6 +46,11 @@ int32_t TKRTDaten_Access::AssignFile(const TFileInfo& info, int32_t entID)
 void TKRTDaten_Access::AssignFilesToEntries(const TFileInfos& files, const TEntryInfos& entries, TProgress& abort)
 {
     const int32_t own = ServerInfo.ServerID;
+    // A database none of the categories belongs to is left alone: a read-only one (another
+    // database open beside the target) would refuse even the empty transaction.
+    if (std::none_of(entries.begin(), entries.end(),
+                     [own](const TEntryInfo& entry) { return entry.ServerID == own && entry.Kind != 1; }))
+        return;
     TStatementCache cache(*this);
     // Rolled back when left by an error or a stop; inside an outer transaction the outer
     // caller decides.

@@ -5,6 +5,7 @@
 #include "common/Typen.h"
 #include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/databases/MediaQueue.h"
+#include "mainwindow/explorer/ExplorerViews.h"
 #include "mainwindow/tree/CategoryTree.h"
 #include "mainwindow/tree/CategoryTreeManagerStore.h"
 #include "mainwindow/ApplicationEvents.h"
@@ -32,6 +33,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreatePreviewPages(); // document properties and the preview seam
     CreatePropertiesPage();
     CreatePreviewPane();  // the content tab's pages
+    CreateExplorer();   // explorer panes and double view
     CreateActions();
     CreateSearchActions(); // search and filters
     CreatePropertiesActions(); // document properties and new documents
@@ -48,6 +50,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
+    // Focus moves and views repaint while the children go; the explorer panes, whose handlers
+    // reach into this window, go first.
+    disconnect(m_explorerFocus);
+    delete Explorer;
+    Explorer = nullptr;
     if (MainForm == this) {
         MainForm = nullptr;
         // Long operations must not report to a window that is gone.

@@ -49,6 +49,9 @@ class TStdAblageAssistentForm;
 class TVerzeichnisWizardForm;
 class TZuordnungsWizardForm;
 class TCategoryTree;
+class TExplorerView;
+class TExplorerViews;
+class QSplitter;
 class TManagerCategoryStore;
 class TMediaQueue;
 namespace kv {
@@ -158,8 +161,11 @@ public:
     };
     // The drop: source External for other programs, the clipboard and the open dialog;
     // files only from the open dialog (null otherwise).
+    // control: the view a drag of this program comes from (the result list or an explorer view).
     void DoDrop(TDragSource source, const DropSource* dataObject, const TDropKeys& keys, TCategoryNode* target,
-                const QList<TFileInfo>* files);
+                const QList<TFileInfo>* files, const QObject* control = nullptr);
+    // The one folder of a drop (an explorer view's selected folder, else of the data), or empty.
+    QString DroppedFolder(const QObject* source, const DropSource* dataObject) const;
     // May these documents go into this database? Asks question when they lie on a drive that
     // may go away; the answer is asked once for all of them.
     bool CheckDocumentLocation(const TServerInfo& serverInfo, const QList<TFileInfo>& files, const QString& question);
@@ -322,7 +328,6 @@ public:
     // chosen folder or empty when cancelled.
     std::function<QString(const QString& initialDir, const QString& caption, const QString& requiredServer)>
         ChooseFolder;
-    std::function<void(const QString& path)> RevealInExplorer; // explorer list: show the new file
     std::function<bool()> PlayListOpen;                    // a play-list window exists
     std::function<bool(const QString& fileName)> SavePlayList; // true when written
     std::function<QString(const QString& fileName)> WriteScannedDocument; // final path or empty
@@ -420,6 +425,34 @@ public:
     // Stops the preview's music; errors are ignored.
     void StopPreviewMusic(bool closeDevice);
     // ---- end of preview pane ----
+    // ---- Explorer panes and double view (MainWindowExplorer.cpp) ----
+    TExplorerViews* Explorer = nullptr;
+    QWidget* DoppelExpSheet = nullptr;
+    THeaderPanel* DoppelExplorerHeaderPanel = nullptr;
+    QToolButton* DoppelExplorerSchliessenButton = nullptr;
+    TResizePanel* KartWinExpPanel = nullptr;
+    QLabel* WinExpStatusPanel0 = nullptr; // the selected items
+    QLabel* WinExpStatusPanel1 = nullptr; // the items of the list
+    bool ImportPageActive = false;        // the photo-import page is shown; closing the double view clears it
+
+    bool IsExplorerView(const QObject* control) const;
+    // The explorer view with the focus, else the list; null before the views exist.
+    TExplorerView* ActiveExplorerView() const;
+    // The record of the active explorer view's focused file; none for a folder or no item.
+    std::optional<TFileInfo> ExplorerFocusedFileInfo() const;
+    void RefreshExplorerMarks();
+    void RevealInExplorer(const QString& Path);
+    void HandOverExplorerFolder();
+    void WinExpDoppelAnsichtActionExecute();
+    void DoppelExplorerSchliessenButtonClick();
+    void KartWinExpPanelResize();
+    void WinExplorerBaumEnter();
+    void WinExplorerListeChange();
+    void WinExplorerListeUpdating();
+    void ImWinExplorerSuchenActionExecute();
+    void WinExplorerPopupMenuPopup();
+    void WinExpEinfuegenItemClick();
+    // ---- end of explorer panes and double view ----
 
 protected:
     bool event(QEvent* e) override;
@@ -519,6 +552,13 @@ private:
     };
     std::optional<TDirWizardTarget> m_dirWizardNode;
     QString m_dirWizardFolder;
+    // Explorer panes and double view.
+    void CreateExplorer();
+    void CreateExplorerActions(QMenu* view);
+    void CreateDoubleView();
+    QSplitter* m_doppelSplitter = nullptr;
+    QWidget* m_doppelBaumSlot = nullptr;
+    QMetaObject::Connection m_explorerFocus; // the application's focus changes, until the window goes
 };
 
 // The one main window of the program (set while it exists).

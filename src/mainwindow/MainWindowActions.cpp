@@ -116,6 +116,7 @@ void TMainForm::CreateActions()
     view->addAction(MainLayout.VorschauAction);
     view->addAction(MainLayout.WinExpNormalAnsichtAction);
     CreatePreviewActions(view);
+    CreateExplorerActions(view);
 
     // The idle update: the enabled state follows the tree, the busy state and the panes.
     const auto update = [this] { RunGuarded([this] { m_actions->UpdateAll(); }, this); };

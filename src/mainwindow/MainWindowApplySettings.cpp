@@ -25,7 +25,7 @@ void TMainForm::ApplySettings(bool AtStartup)
         SetPreviewVisible(Optionen.ShowPreview);
     }
 
-    // Handing the folder over to the explorer panes comes with them.
+    HandOverExplorerFolder();
 
     // The explorer list follows the setting; showing or hiding it goes through
     // SetExplorerVisible, so its tree panel and the right side stay consistent with it.

@@ -19,6 +19,8 @@
 #include "mainwindow/drop/DropDecisions.h"
 #include "mainwindow/drop/DropSource.h"
 #include "mainwindow/drop/OLEFormats.h"
+#include "mainwindow/explorer/ExplorerView.h"
+#include "mainwindow/explorer/ExplorerViews.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -81,6 +83,7 @@ void TMainForm::CreateDropHandling()
     Baum1->DragWanted = [this](const QMimeData* mime) {
         switch (DragSourceOf(mime)) {
         case TDragSource::Tree:
+        case TDragSource::View:
             return true;
         case TDragSource::External: {
             const TMimeDropSource source(mime);
@@ -101,7 +104,9 @@ void TMainForm::CreateDropHandling()
         keys.Ctrl = mods.testFlag(Qt::ControlModifier);
         keys.RightButton = buttons.testFlag(Qt::RightButton);
         const TMimeDropSource source(mime);
-        DoDrop(DragSourceOf(mime), &source, keys, node, nullptr);
+        QString view;
+        const QObject* control = IsInternalDrag(mime, &view) ? findChild<QObject*>(view) : nullptr;
+        DoDrop(DragSourceOf(mime), &source, keys, node, nullptr, control);
     };
 }
 
@@ -129,8 +134,15 @@ bool TMainForm::TreeDragAccepted(const QMimeData* mime, TCategoryNode* node, TDr
     return DragOverAccepted(in);
 }
 
+QString TMainForm::DroppedFolder(const QObject* source, const DropSource* dataObject) const
+{
+    if (const TExplorerView* view = Explorer ? Explorer->ViewOf(source) : nullptr)
+        return DroppedFolderOfView(view->SelectedCount(), view->FocusedPath());
+    return dataObject ? ::DroppedFolder(dataObject) : QString();
+}
+
 void TMainForm::DoDrop(TDragSource source, const DropSource* dataObject, const TDropKeys& keys,
-                       TCategoryNode* target, const TFileInfos* files)
+                       TCategoryNode* target, const TFileInfos* files, const QObject* control)
 {
     if (!target)
         return;
@@ -138,10 +150,10 @@ void TMainForm::DoDrop(TDragSource source, const DropSource* dataObject, const T
         CategoryDrop(target, keys);
         return;
     }
-    if (source != TDragSource::External)
+    if (source != TDragSource::External && source != TDragSource::View)
         return;
     // A single folder goes to the category assistant, after the drop has returned to its source.
-    const QString folder = DroppedFolder(dataObject);
+    const QString folder = DroppedFolder(source == TDragSource::View ? control : nullptr, dataObject);
     if (!folder.isEmpty()) {
         m_dirWizardNode = TDirWizardTarget{Baum1->Core().DatabaseOfNode(target), target->Entry.Kind,
                                            target->Entry.EntID};
@@ -171,6 +183,8 @@ void TMainForm::DoDrop(TDragSource source, const DropSource* dataObject, const T
     TFileInfos documents;
     if (files) {
         documents = *files;
+    } else if (source == TDragSource::View) {
+        // The view's selection is read below, once the status shows the assignment.
     } else {
         documents = DroppedFileRecords(dataObject);
         if (documents.isEmpty()) {
@@ -185,6 +199,8 @@ void TMainForm::DoDrop(TDragSource source, const DropSource* dataObject, const T
 
     SetStatus(6, Qt::WaitCursor);
     try {
+        if (source == TDragSource::View)
+            documents = SelectedDocuments(control, true, 0);
         if (CheckDocumentLocation(info, documents, Message65)) {
             const bool cancel = false; // the assignment runs to its end
             TFlagProgress progress(cancel);
@@ -195,6 +211,7 @@ void TMainForm::DoDrop(TDragSource source, const DropSource* dataObject, const T
         throw;
     }
     SetStatus(0, Qt::ArrowCursor);
+    // The newly catalogued files show as filed.
     emit ResetExplorerMarks();
 }
 

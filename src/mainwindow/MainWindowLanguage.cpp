@@ -4,6 +4,7 @@
 #include "common/LangScript.h"
 #include "common/Settings.h"
 #include "common/TranslateForm.h"
+#include "mainwindow/explorer/ExplorerViews.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/WindowMessages.h"
 
@@ -84,4 +85,5 @@ void TMainForm::DEUActionExecute(QAction* sender)
     }
     // The tree repaint comes with the category tree.
     SetResultColumnTitles(); // result list
+    Explorer->ApplyColumnTitles(); // explorer panes
 }

@@ -243,8 +243,7 @@ void TMainForm::DokEigenschaftenUebernehmenActionExecute()
     RequestPreview(props.FileInfo);
     ShowDocumentProperties(true);
     DropPendingDocument();
-    if (RevealInExplorer)
-        RevealInExplorer(written);
+    RevealInExplorer(written);
     if (PropertiesQuestion(Message77))
         FileList1->OpenDocument(written);
 }

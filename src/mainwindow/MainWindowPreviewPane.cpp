@@ -122,9 +122,12 @@ TFileInfo TMainForm::FocusedFileInfo(const QObject* Sender) const
     info.ServerID = -1;
     info.FileID = -1;
     const QObject* control = Sender ? Sender : QApplication::focusWidget();
-    // The explorer views join here through their own interface once they exist.
     if (control == FileList1 || (!Sender && FileList1->hasFocus()))
-        info = FileList1->GetFileNodeRec(FileList1->currentIndex());
+        return FileList1->GetFileNodeRec(FileList1->currentIndex());
+    if (IsExplorerView(control)) {
+        if (const std::optional<TFileInfo> rec = ExplorerFocusedFileInfo())
+            return *rec;
+    }
     return info;
 }
 

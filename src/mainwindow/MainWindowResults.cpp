@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "database/DBManager.h"
 #include "mainwindow/actions/ActionRegistry.h"
+#include "mainwindow/explorer/ExplorerViews.h"
 #include "mainwindow/results/ResultList.h"
 
 #include <QAction>
@@ -49,7 +50,8 @@ void TMainForm::SetResultColumnTitles()
 
 TFileInfos TMainForm::SelectedDocuments(const QObject* control, bool SelectedOnly, uint8_t Kind) const
 {
-    // The explorer views join here once they exist.
+    if (TExplorerView* view = Explorer ? Explorer->ViewOf(control) : nullptr)
+        return Explorer->Documents(*view, SelectedOnly, Kind);
     if (control && control == FileList1)
         return FileList1->SelectedDocuments(SelectedOnly, Kind);
     return {};

@@ -223,6 +223,9 @@ void TMainForm::RunSearch(const TDBSuchAuftrag& Request)
                 // cancel command closes.
                 if (form.FileList1)
                     form.FileList1->ApplyFileColumns();
+                // The search is over before the status returns: an idle update while the
+                // status text is painted must not open the cancel command again.
+                form.m_searchRunning = false;
                 form.Actions().Action(QStringLiteral("SucheAbbrechenAction"))->setEnabled(false);
                 form.MainLayout.ErgebnisHeaderPanel->setText(
                     ResultHeaderText(form.ResultCaption, request.Title, cancelled));

@@ -3,6 +3,7 @@
 
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/actions/ActionRegistry.h"
+#include "mainwindow/explorer/ExplorerViews.h"
 
 #include "common/KvUTIL.h"
 #include "common/LangScript.h"
@@ -34,7 +35,9 @@ void TMainForm::DeferredStartup()
     Delay(1);
     CheckDAOAndIE();
 
-    // The HTML preview, the search mode and the explorer panes come with their units.
+    // The HTML preview and the search mode come with their units.
+    // The explorer panes show the user's documents.
+    Explorer->ActivateMain(MyDocumentsDir);
 
     ApplySettings(true);
     Delay(1);
@@ -55,6 +58,7 @@ void TMainForm::DeferredStartup()
     // A portable database beside the program (as on an exported CD) opens by itself.
     RunGuarded([this] { OpenDatabaseFile(AppDir + QStringLiteral("KartovP.krt")); }, this);
 
+    emit ResetExplorerMarks(); // the databases just opened decide the marks
     menuBar()->show();
 
     // The preview shows its no-document page. The scanner comes with its unit.

@@ -214,7 +214,9 @@ TEST_F(AssistantWindow, DefaultFolderAssistantStartsAndClosesByItself)
     EXPECT_EQ(form.StatusLabel->text(), Message124);
     EXPECT_EQ(form.ZielDBLabel->text(), QStringLiteral("Meine Datenbank"));
     EXPECT_GE(started, 400);
-    EXPECT_GE(closed - started, 1900);
+    // 500 ms before the run and 2000 ms after it: timers never fire early, a busy machine only
+    // makes them late (so the probe's own delay does not count).
+    EXPECT_GE(closed, 2500);
     EXPECT_LT(closed, 60000); // it closes by itself; a loaded machine may take its time
 
     // A second opening finds nothing new.

@@ -30,8 +30,19 @@ TDropPosition DropPositionInRow(const QRect& itemRect, const QPoint& pos)
 
 TDragSource DragSourceOfView(const QString& view)
 {
-    // The result list and the explorer panes drop their selection here once they exist.
-    return view == QLatin1String("Baum1") ? TDragSource::Tree : TDragSource::Other;
+    if (view == QLatin1String("Baum1"))
+        return TDragSource::Tree;
+    if (view == QLatin1String("FileList1") || IsExplorerViewName(view))
+        return TDragSource::View;
+    return TDragSource::Other;
+}
+
+bool IsExplorerViewName(const QString& view)
+{
+    for (const char* name : {"WinExplorerListe", "WinExplorerBaum", "DWinTree1", "DWinTree2"})
+        if (view == QLatin1String(name))
+            return true;
+    return false;
 }
 
 // ---- dragging inside the tree and over it ----
@@ -89,6 +100,8 @@ bool DragOverAccepted(const TDragOverInput& in)
         return in.OffersFiles || in.OffersMail;
     case TDragSource::Tree:
         return CategoryDropAllowed(in.Dragged, in.Target);
+    case TDragSource::View:
+        return true;
     case TDragSource::Other:
         break;
     }
@@ -162,6 +175,11 @@ QString DroppedFolder(const QStringList& names)
 QString DroppedFolder(const DropSource* dataObject)
 {
     return DroppedFolder(DroppedNames(dataObject));
+}
+
+QString DroppedFolderOfView(int selectedCount, const QString& focusedPath)
+{
+    return selectedCount == 1 && !focusedPath.isEmpty() && IsFolder(focusedPath) ? focusedPath : QString();
 }
 
 TFileInfo DroppedFileRecord(const QString& path)

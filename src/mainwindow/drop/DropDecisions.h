@@ -30,11 +30,14 @@ TDropPosition DropPositionInRow(const QRect& itemRect, const QPoint& pos);
 enum class TDragSource {
     External, // another program, the clipboard or the open dialog
     Tree,     // a category dragged inside the tree
+    View,     // documents of the result list or an explorer view
     Other,    // another view of this program that drops nothing here
 };
 
 // The source of a drag of this process by the name of its view ("Baum1" is the tree).
 TDragSource DragSourceOfView(const QString& view);
+// The four explorer views by name.
+bool IsExplorerViewName(const QString& view);
 
 // ---- dragging inside the tree and over it ----
 
@@ -82,6 +85,9 @@ TEntryInfos TargetsForChoice(int choice, const TEntryInfo& target, const TEntryI
 // The one existing folder among the dropped names; empty when there is none or more than one.
 QString DroppedFolder(const QStringList& names);
 QString DroppedFolder(const DropSource* dataObject);
+// An explorer view's folder: its focused item when it is the one selected item and an
+// existing folder; empty otherwise.
+QString DroppedFolderOfView(int selectedCount, const QString& focusedPath);
 
 // Records for the plain files of the drop's file list, in order (folders are skipped). A
 // name that does not exist raises EFehler and nothing is taken.

@@ -1,5 +1,7 @@
 #include "mainwindow/drop/DropSource.h"
 
+#include "common/CopiedFiles.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
@@ -69,8 +71,8 @@ QStringList DecodeFileList(const QByteArray& bytes)
 
 namespace {
 
-const QString UriListMime = QStringLiteral("text/uri-list");
-const QString GnomeFilesMime = QStringLiteral("x-special/gnome-copied-files");
+const QString UriListMime = QLatin1String(UriListMimeType);
+const QString GnomeFilesMime = QLatin1String(CopiedFilesMimeType);
 const QString PlainTextMime = QStringLiteral("text/plain");
 
 QStringList LocalPathsOf(const QList<QUrl>& urls)
@@ -81,24 +83,6 @@ QStringList LocalPathsOf(const QList<QUrl>& urls)
             out << u.toLocalFile();
     }
     return out;
-}
-
-// "copy" or "cut" on the first line, then one URL a line.
-QStringList GnomeCopiedFiles(const QByteArray& bytes)
-{
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty()) {
-        const QByteArray first = lines.first().trimmed();
-        if (first == "copy" || first == "cut")
-            lines.removeFirst();
-    }
-    QList<QUrl> urls;
-    for (const QByteArray& line : lines) {
-        const QByteArray t = line.trimmed();
-        if (!t.isEmpty())
-            urls << QUrl::fromEncoded(t);
-    }
-    return LocalPathsOf(urls);
 }
 
 } // namespace
@@ -115,7 +99,7 @@ QStringList TMimeDropSource::LocalFiles() const
             return files;
     }
     if (m_mime->hasFormat(GnomeFilesMime))
-        return GnomeCopiedFiles(m_mime->data(GnomeFilesMime));
+        return ParseCopiedFiles(m_mime->data(GnomeFilesMime)).Paths;
     return {};
 }
 

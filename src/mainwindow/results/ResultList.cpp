@@ -6,6 +6,7 @@
 #include "common/SysIcons.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/results/ResultListOpen.h"
+#include "mainwindow/results/OpenPrompts.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -23,20 +24,6 @@
 #include <QUrl>
 
 namespace {
-
-bool AskWithBox(QWidget* parent, const QString& text)
-{
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
-}
-
-void ShowPlainBox(QWidget* parent, const QString& text)
-{
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, parent);
-    box.exec();
-}
 
 // The message table's property of the titles by column; columns 1 and 6 keep theirs.
 const QString* ColumnTitleMessage(int column)
@@ -62,7 +49,7 @@ const QString* ColumnTitleMessage(int column)
 TResultList::TResultList(QWidget* parent)
     : QTreeView(parent),
       OpenUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
-      AskOpenProgram(&AskWithBox), ShowMessage(&ShowPlainBox),
+      AskOpenProgram(&AskOpenProgramBox), ShowMessage(&ShowOpenMessageBox),
       OpenProgramQuestion(QStringLiteral("\"%s\" ist ein Programm oder eine Programmverknüpfung. Soll es wirklich gestartet werden?")),
       OpenFailedMessage(QStringLiteral("Das Dokument \"%s\" konnte nicht geöffnet werden!"))
 {
@@ -400,12 +387,12 @@ void TResultList::OpenDocument(const QString& path)
 {
     // The desktop's default handler starts programs and launchers: the user decides first.
     if (!path.isEmpty() && IsProgramFile(path)) {
-        if (!AskOpenProgram || !AskOpenProgram(this, FormatMessage(OpenProgramQuestion, path)))
+        if (!AskOpenProgram || !AskOpenProgram(this, FormatOpenMessage(OpenProgramQuestion, path)))
             return;
     }
     const bool opened = !path.isEmpty() && QFileInfo::exists(path) && OpenUrl && OpenUrl(QUrl::fromLocalFile(path));
     if (!opened && ShowMessage)
-        ShowMessage(this, FormatMessage(OpenFailedMessage, path));
+        ShowMessage(this, FormatOpenMessage(OpenFailedMessage, path));
 }
 
 void TResultList::startDrag(Qt::DropActions supportedActions)

@@ -118,7 +118,7 @@ private:
     void ShowNode(TCategoryNode* node);
     void SetUpDragAndDrop();
     // Accepts a drag the tree takes with the action it reports to the source.
-    static void AcceptDrag(QDropEvent* event);
+    void AcceptDrag(QDropEvent* event) const;
 
     std::unique_ptr<TCategoryTreeCore> m_core;
     TCategoryTreeModel* m_model = nullptr;

@@ -34,13 +34,14 @@ TDropPosition TCategoryTree::DropPositionAt(const QPoint& pos, TCategoryNode** n
     return DropPositionInRow(QRect(0, row.top(), viewport()->width(), row.height()), pos);
 }
 
-void TCategoryTree::AcceptDrag(QDropEvent* event)
+void TCategoryTree::AcceptDrag(QDropEvent* event) const
 {
-    if (IsInternalDrag(event->mimeData())) {
+    QString view;
+    if (IsInternalDrag(event->mimeData(), &view) && view == objectName()) {
         event->acceptProposedAction();
         return;
     }
-    // Dropped files stay where they are: the source is told of a copy (or a link), never of
+    // Dropped files, and documents of the program's other views, stay where they are: the source is told of a copy (or a link), never of
     // a move, so no dragging program removes the originals.
     const Qt::DropActions possible = event->possibleActions();
     if (possible & Qt::CopyAction)

@@ -320,7 +320,8 @@ TEST_F(DocumentWindowTest, ThePopupMenuHoldsTheActionsInTheirOrder)
     for (QAction* a : form->DokPopupMenu->actions())
         names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     EXPECT_EQ(names, (QStringList{"SelectAllAction", "DoksKopierenAction", "FilterAction", "-", "DokUmbenennenAction",
-                                  "DoksVerschiebenAction", "ChangeFileAction", "-", "ZuordnungAufhebenAction",
+                                  "DoksVerschiebenAction", "ImWinExplorerSuchenAction", "ChangeFileAction", "-",
+                                  "ZuordnungAufhebenAction",
                                   "DokEntfernenAction", "DokLoeschenAction", "-", "DokSpeichernUnterAction"}));
     form->Actions().UpdateAll();
     EXPECT_FALSE(form->Actions().Action("DokSpeichernUnterAction")->isEnabled());

@@ -147,6 +147,10 @@ TEST_F(DragRulesTest, DragOverTakesFilesOnAnyWritableNodeAndCategoriesByTheirRul
         {"above a row", P::AboveItem, privat, false, S::External, true, false, nullptr, false},
         {"below a row", P::BelowItem, privat, false, S::External, true, false, nullptr, false},
         {"no row", P::OnViewport, nullptr, false, S::External, true, false, nullptr, false},
+        {"documents of a view on a root", P::OnItem, root1, false, S::View, false, false, nullptr, true},
+        {"documents of a view on a day", P::OnItem, day, false, S::View, false, false, nullptr, true},
+        {"documents of a view, read-only", P::OnItem, privat, true, S::View, false, false, nullptr, false},
+        {"documents of a view below a row", P::BelowItem, privat, false, S::View, false, false, nullptr, false},
         {"category onto a sibling", P::OnItem, projekte, false, S::Tree, false, false, privat, true},
         {"category into its subtree", P::OnItem, alt, false, S::Tree, false, false, projekte, false},
         {"category between rows", P::BelowItem, projekte, false, S::Tree, false, false, privat, false},
@@ -164,7 +168,25 @@ TEST_F(DragRulesTest, DragOverTakesFilesOnAnyWritableNodeAndCategoriesByTheirRul
         EXPECT_EQ(DragOverAccepted(in), c.accepted) << c.what;
     }
     EXPECT_EQ(DragSourceOfView("Baum1"), TDragSource::Tree);
-    EXPECT_EQ(DragSourceOfView("FileList1"), TDragSource::Other);
+    for (const char* view : {"FileList1", "WinExplorerListe", "WinExplorerBaum", "DWinTree1", "DWinTree2"})
+        EXPECT_EQ(DragSourceOfView(QString::fromLatin1(view)), TDragSource::View) << view;
+    for (const char* view : {"SuchBegriffeMemo", "", "winexplorerliste", "FWQuelleListe"})
+        EXPECT_EQ(DragSourceOfView(QString::fromLatin1(view)), TDragSource::Other) << view;
+    EXPECT_TRUE(IsExplorerViewName("DWinTree2"));
+    EXPECT_FALSE(IsExplorerViewName("FileList1"));
+}
+
+TEST(DroppedFolderTest, AnExplorerViewGivesItsOneSelectedFolder)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/Ordner");
+    ASSERT_TRUE(kvtest::WriteTextFile(dir.path() + "/datei.txt", "x"));
+    EXPECT_EQ(DroppedFolderOfView(1, dir.path() + "/Ordner"), dir.path() + "/Ordner");
+    EXPECT_EQ(DroppedFolderOfView(2, dir.path() + "/Ordner"), QString());
+    EXPECT_EQ(DroppedFolderOfView(0, dir.path() + "/Ordner"), QString());
+    EXPECT_EQ(DroppedFolderOfView(1, dir.path() + "/datei.txt"), QString());
+    EXPECT_EQ(DroppedFolderOfView(1, dir.path() + "/fehlt"), QString());
+    EXPECT_EQ(DroppedFolderOfView(1, QString()), QString());
 }
 
 TEST(CategoryOperationTest, KeysChooseTheOperation)

@@ -50,9 +50,16 @@ TEST_F(DropWindowTest, DragOverTakesFilesOnlyOnARow)
     QMimeData text;
     text.setText(QStringLiteral("nur Text"));
     EXPECT_FALSE(DragTo(&text, row.center()).Entered);
-    // A drag of another view of ours drops nothing here.
-    std::unique_ptr<QMimeData> other(MakeInternalDragData(QStringLiteral("FileList1")));
+    // A drag of another view of ours that holds no documents drops nothing here; the result
+    // list and the explorer views drop their documents.
+    std::unique_ptr<QMimeData> other(MakeInternalDragData(QStringLiteral("SuchBegriffeMemo")));
     EXPECT_FALSE(DragTo(other.get(), row.center()).Entered);
+    for (const char* view : {"FileList1", "WinExplorerListe", "WinExplorerBaum", "DWinTree1", "DWinTree2"}) {
+        std::unique_ptr<QMimeData> documents(MakeInternalDragData(QString::fromLatin1(view)));
+        const auto over = DragTo(documents.get(), Middle(Node("Privat")), Qt::ShiftModifier);
+        EXPECT_TRUE(over.Accepted) << view;
+        EXPECT_EQ(over.Action, Qt::CopyAction) << view;
+    }
 }
 
 TEST_F(DropWindowTest, FilesDroppedOnTheRootAreRefusedWithTheFixedText)

@@ -1,0 +1,16 @@
+#pragma once
+// Carries a drop or paste into a folder out: every item on its own, so one that cannot go
+// leaves the others going. Nothing is ever replaced; a move across file systems removes its
+// source only after the whole copy is there.
+
+#include "mainwindow/explorer/ExplorerRules.h"
+
+#include <QString>
+#include <QStringList>
+
+struct TTransferResult {
+    QStringList Done;    // the new paths
+    QStringList Skipped; // the source paths that did not go (conflicts and failures)
+};
+
+TTransferResult TransferFiles(const QStringList& sources, const QString& targetFolder, TTransferMode mode);

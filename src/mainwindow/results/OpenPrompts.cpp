@@ -1,0 +1,18 @@
+#include "mainwindow/results/OpenPrompts.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+bool AskOpenProgramBox(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void ShowOpenMessageBox(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}

@@ -1,0 +1,156 @@
+// The type-ahead comparison, the folder of a menu command, the drop's operation and which
+// items a drop or paste may move, over real folders.
+#include "mainwindow/explorer/ExplorerRules.h"
+#include "mainwindow/explorer/ExplorerTransfer.h"
+
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ExplorerRulesTest, TypeAheadComparesTheTypedLengthWithoutCase)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        const char* text;
+        const char* name;
+        int expected;
+    } cases[] = {
+        {"brief", "Brief an Anna.txt", 0},
+        {"BRIEF", "brief.txt", 0},
+        {"bri", "Brief", 0},
+        {"äp", "Äpfel.txt", 0},
+        {"ÄP", "äpfel.txt", 0},
+        {"ß", "ßtraße", 0},
+        {"ß", "ẞ-Datei", 0}, // the capital sharp s
+        {"a", "b.txt", -1},
+        {"c", "b.txt", 1},
+        {"briefe", "brief", 1},  // a shorter name never matches
+        {"brief", "bri", 1},
+        {"aaa", "b", -1},
+        {"", "x", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WinExplorerListeIncrementalSearch(QString::fromUtf8(c.text), QString::fromUtf8(c.name)), c.expected)
+            << c.text << " / " << c.name;
+    QLocale::setDefault(saved);
+}
+
+TEST(ExplorerRulesTest, PopupTargetFolderOfFoldersFilesRootAndMissing)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    QDir().mkpath(root + "/Ordner");
+    QDir().mkpath(root + "/Desktop");
+    ASSERT_TRUE(kvtest::WriteTextFile(root + "/Ordner/brief.txt", "x"));
+    struct Case {
+        QString item;
+        bool viewRoot;
+        QString desktop;
+        QString expected;
+    } cases[] = {
+        {root + "/Ordner", false, {}, root + "/Ordner"},
+        {root + "/Ordner/", false, {}, root + "/Ordner"},
+        {root + "/Ordner/brief.txt", false, {}, root + "/Ordner"},
+        {{}, true, root + "/Desktop", root + "/Desktop"},
+        {root + "/Ordner/brief.txt", true, root + "/Desktop", root + "/Desktop"},
+        {{}, true, root + "/kein Desktop", {}},
+        {root + "/fehlt", false, {}, {}},
+        {root + "/fehlt/datei.txt", false, {}, {}},
+        {{}, false, {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PopupTargetFolder(c.item, c.viewRoot, c.desktop), c.expected) << c.item.toStdString();
+}
+
+TEST(ExplorerRulesTest, CtrlCopiesShiftMovesElseTheFileSystemDecides)
+{
+    EXPECT_EQ(DropTransferMode(false, false, true), TTransferMode::Move);
+    EXPECT_EQ(DropTransferMode(false, false, false), TTransferMode::Copy);
+    EXPECT_EQ(DropTransferMode(true, false, true), TTransferMode::Copy);
+    EXPECT_EQ(DropTransferMode(false, true, false), TTransferMode::Move);
+    EXPECT_EQ(DropTransferMode(true, true, false), TTransferMode::Copy);
+    QTemporaryDir dir;
+    EXPECT_TRUE(OnSameFileSystem(dir.path(), dir.path() + "/not/there/yet"));
+    EXPECT_FALSE(OnSameFileSystem(dir.path(), "/proc/self"));
+}
+
+class TransferTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = dir.path();
+        QDir().mkpath(root + "/Quelle/Unter");
+        QDir().mkpath(root + "/Ziel");
+        ASSERT_TRUE(kvtest::WriteTextFile(root + "/Quelle/a.txt", "neu"));
+        ASSERT_TRUE(kvtest::WriteTextFile(root + "/Quelle/b.txt", "b"));
+        ASSERT_TRUE(kvtest::WriteTextFile(root + "/Quelle/Unter/c.txt", "c"));
+        ASSERT_TRUE(kvtest::WriteTextFile(root + "/Ziel/a.txt", "alt"));
+    }
+    static QByteArray Read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QTemporaryDir dir;
+    QString root;
+};
+
+TEST_F(TransferTest, NothingIsReplacedAndNoFolderGoesIntoItself)
+{
+    const QStringList sources{root + "/Quelle/a.txt", root + "/Quelle/b.txt", root + "/Quelle/Unter",
+                              root + "/Quelle/fehlt.txt"};
+    const TTransferPlan plan = PlanTransfer(sources, root + "/Ziel");
+    EXPECT_EQ(plan.Sources, (QStringList{root + "/Quelle/b.txt", root + "/Quelle/Unter"}));
+    EXPECT_EQ(plan.Conflicts, (QStringList{root + "/Quelle/a.txt", root + "/Quelle/fehlt.txt"}));
+    // Into itself and below itself.
+    EXPECT_EQ(PlanTransfer({root + "/Quelle"}, root + "/Quelle/Unter").Conflicts, QStringList{root + "/Quelle"});
+    EXPECT_EQ(PlanTransfer({root + "/Quelle"}, root + "/Quelle").Conflicts, QStringList{root + "/Quelle"});
+    // Back into its own folder: nothing to do and nothing to report.
+    const TTransferPlan home = PlanTransfer({root + "/Quelle/b.txt", root + "/Quelle/Unter/"}, root + "/Quelle");
+    EXPECT_TRUE(home.Sources.isEmpty());
+    EXPECT_TRUE(home.Conflicts.isEmpty());
+    // A sibling whose name merely begins like the folder is no subfolder.
+    QDir().mkpath(root + "/Quelle2");
+    EXPECT_TRUE(PlanTransfer({root + "/Quelle"}, root + "/Quelle2").Conflicts.isEmpty());
+}
+
+TEST_F(TransferTest, CopyAndMoveCarryOutThePlan)
+{
+    const TTransferResult copied =
+        TransferFiles({root + "/Quelle/a.txt", root + "/Quelle/Unter"}, root + "/Ziel", TTransferMode::Copy);
+    EXPECT_EQ(copied.Done, QStringList{root + "/Ziel/Unter"});
+    EXPECT_EQ(copied.Skipped, QStringList{root + "/Quelle/a.txt"});
+    EXPECT_EQ(Read(root + "/Ziel/a.txt"), "alt");
+    EXPECT_EQ(Read(root + "/Ziel/Unter/c.txt"), "c");
+    EXPECT_EQ(Read(root + "/Quelle/Unter/c.txt"), "c");
+
+    const TTransferResult moved = TransferFiles({root + "/Quelle/b.txt", root + "/Quelle/a.txt"}, root + "/Ziel",
+                                                TTransferMode::Move);
+    EXPECT_EQ(moved.Done, QStringList{root + "/Ziel/b.txt"});
+    EXPECT_EQ(moved.Skipped, QStringList{root + "/Quelle/a.txt"});
+    EXPECT_FALSE(QFile::exists(root + "/Quelle/b.txt"));
+    EXPECT_EQ(Read(root + "/Quelle/a.txt"), "neu");
+    EXPECT_EQ(Read(root + "/Ziel/a.txt"), "alt");
+}
+
+TEST_F(TransferTest, AMoveAcrossFileSystemsKeepsTheSourceUntilTheCopyIsWhole)
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    if (!QFileInfo(shm).isWritable() || OnSameFileSystem(shm, root))
+        GTEST_SKIP() << "no second writable file system";
+    QTemporaryDir other(shm + "/kv-explorer-XXXXXX");
+    ASSERT_TRUE(other.isValid());
+    const TTransferResult moved = TransferFiles({root + "/Quelle/Unter"}, other.path(), TTransferMode::Move);
+    EXPECT_EQ(moved.Done, QStringList{other.path() + "/Unter"});
+    EXPECT_EQ(Read(other.path() + "/Unter/c.txt"), "c");
+    EXPECT_FALSE(QFileInfo::exists(root + "/Quelle/Unter"));
+}
+
+} // namespace
