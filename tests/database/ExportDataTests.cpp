@@ -86,7 +86,7 @@ TEST_F(ExportDataTest, ExportDatabaseHasTheSchemaWithKeptIdsAndNoDateRoot)
 {
     TKRTDaten_Access::CreateExportDatabase(exportFile(), QString(), kKey);
     auto c = OpenExport();
-    EXPECT_EQ(Rows(*c, "SELECT DBDesc, DBVersion, ReadOnly FROM INI"), QStringList{"Export-Database|1|1"});
+    EXPECT_EQ(Rows(*c, "SELECT DBDesc, DBVersion, ReadOnly FROM INI"), QStringList{QStringLiteral("Export-Database|%1|1").arg(CurrentDBVersion)});
     EXPECT_EQ(CountRows(*c, "SELECT count(*) FROM Entries"), 0);
 
     // The same tables and indexes in the same order as a normal database.
