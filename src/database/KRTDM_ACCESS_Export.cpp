@@ -64,6 +64,15 @@ QString ExportPhraseTable()
            FoldedPhraseCheck() + QLatin1Char(')');
 }
 
+// The export database is new and nobody else's while the export writes it: it needs no use
+// lock, and the export folder gets no lock file.
+kv::db::OpenOptions PrivateToTheExport()
+{
+    kv::db::OpenOptions options;
+    options.useLock = false;
+    return options;
+}
+
 const QString kExportStatus = QStringLiteral("Exportiere Daten...");
 
 // One exported document.
@@ -154,7 +163,7 @@ void TKRTDaten_Access::CreateExportDatabase(const QString& fileName, const QStri
     const QString desc = description.isEmpty() ? QStringLiteral("Export-Database") : description;
     CreateDatabase(fileName, desc, QString(), true, password);
     try {
-        kv::db::Connection c(fileName, password);
+        kv::db::Connection c(fileName, password, PrivateToTheExport());
         kv::db::Transaction t(c);
         for (const char* sql : kExportSchema)
             c.execute(sql ? QString::fromLatin1(sql) : ExportPhraseTable());
@@ -188,7 +197,7 @@ void TKRTDaten_Access::ExportData(const QString& exportDBFile, const TExportEntr
 
     // The database part goes in one transaction: the export database is new and private to
     // this run, so nothing is lost by it, and each row no longer waits for its own sync.
-    kv::db::Connection target(exportDBFile, m_password);
+    kv::db::Connection target(exportDBFile, m_password, PrivateToTheExport());
     kv::db::Transaction transaction(target);
 
     // Categories: the marked ones of this database in tree order, each below its nearest
