@@ -299,7 +299,7 @@ void TKRTDaten_Access::ExportData(const QString& exportDBFile, const TExportEntr
         names.reserve(files.size());
         for (const TExportFile& f : std::as_const(files))
             names << f.PlainName;
-        const QStringList flat = MakeUniqueExportNames(names);
+        const QStringList flat = MakeUniqueExportNames(names, QFileInfo(exportDBFile).fileName());
         for (qsizetype i = 0; i < files.size(); ++i)
             files[i].FlatName = flat.at(i);
     }
