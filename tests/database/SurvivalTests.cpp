@@ -27,6 +27,15 @@ using namespace kvdbtest;
 
 namespace {
 
+// A journal that SQLite must roll back: its header is written (its first byte is no longer
+// zero) once the change has begun to reach the database file.
+bool HasHotJournal(const QString& file)
+{
+    QFile journal(file + QStringLiteral("-journal"));
+    char first = 0;
+    return journal.open(QIODevice::ReadOnly) && journal.read(&first, 1) == 1 && first != 0;
+}
+
 QString IntegrityOf(Connection& c)
 {
     Statement st(c, QStringLiteral("PRAGMA integrity_check"));
@@ -96,7 +105,7 @@ TEST_F(Survival, AnAssignmentKilledAtAnyPointIsRolledBackByTheNextStartOfTheProg
             child.kill();
         }
         killedInside += finished ? 0 : 1;
-        hotJournals += QFileInfo(file + "-journal").size() > 0 ? 1 : 0;
+        hotJournals += HasHotJournal(file) ? 1 : 0;
 
         // The program's own start: the description of the file, then its data module.
         TServerInfo info;
@@ -123,33 +132,46 @@ TEST_F(Survival, AnAssignmentKilledAtAnyPointIsRolledBackByTheNextStartOfTheProg
     EXPECT_GT(hotJournals, 0) << "no kill left a journal to recover: the loop proved nothing";
 }
 
-TEST_F(Survival, AHotJournalOnReadOnlyMediaIsNamedAsNeedingRecovery)
+TEST_F(Survival, AHotJournalOnReadOnlyMediaIsNamedAsNeedingRecoveryAndRecoveredWhereWritable)
 {
-    // The folder cannot be written (as on a read-only share): nothing can roll it back there.
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root, whom file permissions do not stop";
-    const QString file = MakeStandard();
+    const QString media = folder.file("media");
+    ASSERT_TRUE(QDir().mkpath(media));
+    const QString file = media + "/Kartov.krt";
+    TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(file, "Media", QString(), false, DatabasePassword());
     {
         ChildProcess child({QStringLiteral("assign"), file, QStringLiteral("50000")});
         ASSERT_TRUE(child.readLine().startsWith(QLatin1String("category ")));
         ASSERT_EQ(child.readLine(), QStringLiteral("begin"));
         QElapsedTimer clock;
         clock.start();
-        while (QFileInfo(file + "-journal").size() == 0 && clock.elapsed() < 60000)
-            child.readLine(10);
-        child.readLine(200);
+        while (!HasHotJournal(file) && clock.elapsed() < 60000)
+            child.readLine(5);
         child.kill();
     }
-    ASSERT_GT(QFileInfo(file + "-journal").size(), 0);
+    ASSERT_TRUE(HasHotJournal(file)) << "the run ended before its change reached the file";
     const QByteArray before = FileBytes(file);
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-    TServerInfo info;
-    EXPECT_FALSE(BuildServerInfo(file, info, prompt, manager));
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ASSERT_EQ(prompted.size(), 1);
-    EXPECT_TRUE(prompted.first().contains(file)) << prompted.first().toStdString();
-    EXPECT_TRUE(prompted.first().contains(QLatin1String("writable folder"))) << prompted.first().toStdString();
+
+    // The same folder mounted read-only (as a write-protected share or medium) for a second
+    // process: it cannot roll the change back and says so.
+    ChildProcess readOnly({QStringLiteral("readonly"), media, file});
+    const QStringList lines = readOnly.remainingLines();
+    const int exit = readOnly.waitForExit();
+    if (exit == 77)
+        GTEST_SKIP() << (lines.isEmpty() ? std::string("no read-only mount") : lines.first().toStdString());
+    ASSERT_EQ(exit, 0) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith(QLatin1String("prompt ")) && lines.at(0).contains(file) &&
+                lines.at(0).contains(QLatin1String("writable folder")))
+        << lines.at(0).toStdString();
+    EXPECT_EQ(lines.at(1), QStringLiteral("described no"));
     EXPECT_EQ(FileBytes(file), before);
+
+    // Where it can be written, the program's first look at it recovers it.
+    TServerInfo info;
+    EXPECT_TRUE(BuildServerInfo(file, info, prompt, manager)) << prompted.join('\n').toStdString();
+    EXPECT_FALSE(HasHotJournal(file));
+    Connection c(file, DatabasePassword());
+    EXPECT_EQ(IntegrityOf(c), QStringLiteral("ok"));
 }
 
 TEST_F(Survival, AnImmutableFileWithAJournalIsNotReadHalfChanged)

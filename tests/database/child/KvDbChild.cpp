@@ -7,10 +7,14 @@
 //   fulldisk <dir>      in a mount namespace of its own, mounts a 1 MiB tmpfs on dir and fills
 //                       it: prints "compact-error", "leftover", "works" and "copy-error" lines;
 //                       "skip <reason>" and exit code 77 when it cannot mount
+//   readonly <dir> <db> in a mount namespace of its own, makes dir read-only and describes the
+//                       database as the start-up does: prints "described yes|no" and each
+//                       message shown as "prompt <text>"; exit code 77 as above
 #include "common/DatabasePassword.h"
 #include "common/EnvironmentProbes.h"
 #include "database/FileByteCopy.h"
 #include "database/KRTDM_ACCESS.h"
+#include "database/ServerInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -100,12 +104,39 @@ int Hold(const QString& file)
     return 0;
 }
 
+// A mount namespace of this process alone, so its mounts vanish with it.
+bool PrivateMounts()
+{
+    if (::unshare(CLONE_NEWNS) != 0) {
+        Say(QStringLiteral("skip no private mount namespace: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        Say(QStringLiteral("skip mounts cannot be made private: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    return true;
+}
+
+int ReadOnlyMedia(const QString& dir, const QString& file)
+{
+    if (!PrivateMounts())
+        return 77;
+    const QByteArray path = QFile::encodeName(dir);
+    if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(path.constData(), path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        return Say(QStringLiteral("skip no read-only bind mount: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))), 77;
+    TServerInfo info;
+    const bool described = BuildServerInfo(file, info, [](const QString& text) { Say(QStringLiteral("prompt ") + text); });
+    Say(QStringLiteral("described ") + (described ? QStringLiteral("yes") : QStringLiteral("no")));
+    return 0;
+}
+
 int FullDisk(const QString& dir)
 {
-    if (::unshare(CLONE_NEWNS) != 0)
-        return Say(QStringLiteral("skip no private mount namespace: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))), 77;
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("kvfull", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=1m") != 0)
+    if (!PrivateMounts())
+        return 77;
+    if (::mount("kvfull", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=1m") != 0)
         return Say(QStringLiteral("skip no tmpfs can be mounted: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))), 77;
     const QString file = dir + QStringLiteral("/Full.krt");
     TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(file, QStringLiteral("Full"), dir, false, Key());
@@ -150,10 +181,12 @@ int main(int argc, char** argv)
             return Hold(args.at(2));
         if (args.size() == 3 && args.at(1) == QLatin1String("fulldisk"))
             return FullDisk(args.at(2));
+        if (args.size() == 4 && args.at(1) == QLatin1String("readonly"))
+            return ReadOnlyMedia(args.at(2), args.at(3));
     } catch (const EKartovia& e) {
         Say(QStringLiteral("error ") + e.message());
         return 1;
     }
-    std::fputs("usage: kv_db_child assign <db> <n> | hold <db> | fulldisk <dir>\n", stderr);
+    std::fputs("usage: kv_db_child assign <db> <n> | hold <db> | fulldisk <dir> | readonly <dir> <db>\n", stderr);
     return 2;
 }
