@@ -170,6 +170,8 @@ int32_t TDBManager::SearchAll(const TDBSuchAuftrag& request, TFileInfos& results
     const TFlagScope searching(m_searching);
     m_abortRequested = false;
     m_lastSearchCancelled = false;
+    // Too large for the engine: refused before the first database runs it.
+    CheckSearchSize(request);
     int32_t answer = 0;
     for (const auto& [key, module] : m_modules) {
         answer = module->ExecuteSearch(request, results);

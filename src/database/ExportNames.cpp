@@ -20,14 +20,17 @@ QStringList ReservedExportNames()
             QStringLiteral("Ref.txt"), QString::fromLatin1(LogoFileName)};
 }
 
-QStringList MakeUniqueExportNames(const QStringList& names)
+QStringList MakeUniqueExportNames(const QStringList& names, const QString& exportFileName)
 {
     // The names of the documents still to come, with their counts.
     QHash<QString, int> remaining;
     for (const QString& name : names)
         ++remaining[name.toCaseFolded()];
     QSet<QString> given;
-    for (const QString& name : ReservedExportNames())
+    QStringList reserved = ReservedExportNames();
+    if (!exportFileName.isEmpty())
+        reserved << exportFileName << exportFileName + QStringLiteral("-journal");
+    for (const QString& name : std::as_const(reserved))
         given.insert(name.toCaseFolded());
     // Per clashing name, the last number taken: every smaller number stays taken (a number
     // blocked by a later document is given to it when it comes), so the search goes on from

@@ -17,5 +17,7 @@ QStringList ReservedExportNames();
 // One flat name per plain name, in the same order. A document keeps its name unless an
 // earlier document or a reserved file already has it; then it takes the first
 // "name_n.ext" (n = 1, 2, ...) that is neither given yet nor the name of a later document.
-// Names compare without regard to case.
-QStringList MakeUniqueExportNames(const QStringList& names);
+// Names compare without regard to case. exportFileName, when given, is the export database's
+// actual name: it is reserved too, with the files the engine keeps beside it while it writes
+// (its journal).
+QStringList MakeUniqueExportNames(const QStringList& names, const QString& exportFileName = QString());

@@ -34,8 +34,10 @@ bool CopyFileBytes(const QString& source, const QString& target, QString& error)
         return false;
     }
     QFile out(target);
-    // Only a name nobody holds: a file that appeared meanwhile is someone else's.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    // Only a name nobody holds: a file that appeared meanwhile is someone else's. Unbuffered:
+    // a full disk fails the write that met it, with the system's own reason ("No space left on
+    // device"); a buffered tail failing inside close() would leave only "Unknown error".
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(target);
         return false;
     }

@@ -14,6 +14,7 @@ TEntryInfo TKRTDaten::ReadEntryInfo(const TDataRow& dataSet)
 
 void TKRTDaten::SearchByCriteria(const TDBSuchAuftrag& request, TFileInfos& results)
 {
+    CheckSearchSize(request);
     const TSqlStatement statement = BuildSearchStatement(request, ServerInfo.ServerID);
     if (statement.IsEmpty())
         return;

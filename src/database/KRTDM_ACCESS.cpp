@@ -8,6 +8,7 @@
 #include "database/engine/Compact.h"
 #include "database/engine/EngineProbe.h"
 #include "database/engine/SqliteError.h"
+#include "database/engine/UseLock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -251,15 +252,26 @@ void TKRTDaten_Access::CompactDatabase()
     const QFileInfo fi(file);
     const QString temp = fi.absolutePath() + "/" + fi.completeBaseName() + ".$$$";
     CloseTables();
+    // Every connection of the program holds the file's use lock shared: only when nobody else
+    // (another program, another user on a share) has the file open can it be replaced. SQLite
+    // alone would let an idle user go on writing into the replaced file.
+    kv::db::UseLock alone;
     try {
+        if (!alone.tryExclusive(file))
+            throw EFehler(QStringLiteral("Die Datenbank \"%1\" ist noch in einem anderen Programm oder bei einem anderen "
+                                         "Benutzer geöffnet; sie kann erst komprimiert werden, wenn niemand sonst sie "
+                                         "verwendet.")
+                              .arg(file));
         if ((QFileInfo::exists(temp) || QFileInfo(temp).isSymLink()) && !QFile::remove(temp))
             throw EFehler(QStringLiteral("Die alte Datei \"%1\" kann nicht gelöscht werden.").arg(temp));
+        QFile::remove(temp + QStringLiteral("-journal"));
         kv::db::CompactInto(file, temp, m_password);
         // The copy keeps the access rights of the original (a shared database stays shared).
         QFile::setPermissions(temp, QFile::permissions(file));
     } catch (...) {
         // The original is untouched: the module goes on with it. The error that stopped the
         // compaction is the one to report, also when reopening fails too.
+        alone.release();
         try {
             OpenTables();
         } catch (...) {
@@ -269,6 +281,7 @@ void TKRTDaten_Access::CompactDatabase()
     // The compacted copy takes the original's place in one step: at every moment one complete
     // file stands under the database's name.
     const bool replaced = ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(file).constData()) == 0;
+    alone.release();
     OpenTables();
     if (!replaced)
         throw EFehler(QStringLiteral("Die komprimierte Kopie \"%1\" konnte die Datenbank nicht ersetzen.").arg(temp));

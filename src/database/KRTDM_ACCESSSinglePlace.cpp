@@ -68,6 +68,11 @@ TKRTDaten_Access::TOpenAs TKRTDaten_AccessSinglePlace::OpenAsFor(const QString& 
 TKRTDaten_AccessSinglePlace::TKRTDaten_AccessSinglePlace(const TServerInfo& info, const QString& password)
     : TSinglePlaceClaim(info.DBFile), TKRTDaten_Access(info, password, OpenAsFor(info.DBFile))
 {
+    // A file of a newer program may hold what this one would misread; it is refused as on the
+    // writable path, though nothing is written here.
+    auto version = Prepare(QStringLiteral("SELECT DBVersion FROM INI"));
+    if (version->step() && version->intValue(0) > CurrentDBVersion)
+        throw EFehler(FormatMessage(Message38, info.DBFile));
 }
 
 TFileInfo TKRTDaten_AccessSinglePlace::ReadFileInfo(const TDataRow& dataSet)

@@ -22,9 +22,10 @@
 
 namespace {
 
-// The export database's tables in the order of the normal schema. The four key columns are
-// plain integers (not rowid aliases), so rows keep the ids of the source database and the
-// table's stored order stays the order in which the export wrote them.
+// The export database's tables in the order of the normal schema; like it, they name no
+// collation of the program, so any SQLCipher client can read and check the export. The four
+// key columns are plain integers (not rowid aliases), so rows keep the ids of the source
+// database and the table's stored order stays the order in which the export wrote them.
 const char* const kExportSchema[] = {
     "CREATE TABLE Dir (Dir_ID INT NOT NULL CONSTRAINT PrimaryKey PRIMARY KEY, "
     "Dir_Name TEXT CHECK (length(Dir_Name) <= 4096))",
@@ -35,13 +36,12 @@ const char* const kExportSchema[] = {
     "File_Description TEXT CHECK (length(File_Description) <= 255))",
     "CREATE UNIQUE INDEX Ind_File_Dir_Name ON File (File_Dir_ID, File_Name)",
     "CREATE TABLE Entries (Ent_ID INT NOT NULL CONSTRAINT PrimaryKey PRIMARY KEY, "
-    "Ent_Description TEXT COLLATE UNICODE_NOCASE CHECK (length(Ent_Description) <= 255), "
+    "Ent_Description TEXT CHECK (length(Ent_Description) <= 255), "
     "Ent_ParentID INTEGER CONSTRAINT FK6 REFERENCES Entries (Ent_ID) ON UPDATE CASCADE ON DELETE CASCADE, "
     "Ent_DateCode TEXT CHECK (length(Ent_DateCode) <= 8))",
     "CREATE INDEX Ind_Ent_ParentID ON Entries (Ent_ParentID)",
     "CREATE UNIQUE INDEX Ind_Ent_DateCode ON Entries (Ent_DateCode)",
-    "CREATE TABLE SearchPhrase (SP_ID INT NOT NULL CONSTRAINT PrimaryKey PRIMARY KEY, "
-    "SP_SearchPhrase TEXT COLLATE UNICODE_NOCASE CHECK (length(SP_SearchPhrase) <= 255))",
+    nullptr, // SearchPhrase: ExportPhraseTable()
     "CREATE UNIQUE INDEX Ind_SP_SearchPhrase ON SearchPhrase (SP_SearchPhrase)",
     "CREATE TABLE Ent_File_Cross ("
     "EFC_File_ID INTEGER NOT NULL CONSTRAINT FK2 REFERENCES File (File_ID) ON UPDATE CASCADE ON DELETE CASCADE, "
@@ -56,6 +56,22 @@ const char* const kExportSchema[] = {
     "CREATE INDEX Ind_SFC_File_ID ON SP_File_Cross (SFC_File_ID)",
     "CREATE INDEX Ind_SFC_SP_ID ON SP_File_Cross (SFC_SP_ID)",
 };
+
+QString ExportPhraseTable()
+{
+    return QStringLiteral("CREATE TABLE SearchPhrase (SP_ID INT NOT NULL CONSTRAINT PrimaryKey PRIMARY KEY, "
+                          "SP_SearchPhrase TEXT CHECK (length(SP_SearchPhrase) <= 255) ") +
+           FoldedPhraseCheck() + QLatin1Char(')');
+}
+
+// The export database is new and nobody else's while the export writes it: it needs no use
+// lock, and the export folder gets no lock file.
+kv::db::OpenOptions PrivateToTheExport()
+{
+    kv::db::OpenOptions options;
+    options.useLock = false;
+    return options;
+}
 
 const QString kExportStatus = QStringLiteral("Exportiere Daten...");
 
@@ -155,10 +171,10 @@ void TKRTDaten_Access::CreateExportDatabase(const QString& fileName, const QStri
     const QString desc = description.isEmpty() ? QStringLiteral("Export-Database") : description;
     CreateDatabase(fileName, desc, QString(), true, password);
     try {
-        kv::db::Connection c(fileName, password);
+        kv::db::Connection c(fileName, password, PrivateToTheExport());
         kv::db::Transaction t(c);
         for (const char* sql : kExportSchema)
-            c.execute(QString::fromLatin1(sql));
+            c.execute(sql ? QString::fromLatin1(sql) : ExportPhraseTable());
         kv::db::Statement version(c, QStringLiteral("UPDATE INI SET DBVersion = ?"));
         version.bindInt(1, CurrentDBVersion);
         version.execute();
@@ -196,7 +212,7 @@ void TKRTDaten_Access::ExportData(const QString& exportDBFile, const TExportEntr
 
     // The database part goes in one transaction: the export database is new and private to
     // this run, so nothing is lost by it, and each row no longer waits for its own sync.
-    kv::db::Connection target(exportDBFile, m_password);
+    kv::db::Connection target(exportDBFile, m_password, PrivateToTheExport());
     kv::db::Transaction transaction(target);
 
     // Categories: the marked ones of this database in tree order, each below its nearest
@@ -298,7 +314,7 @@ void TKRTDaten_Access::ExportData(const QString& exportDBFile, const TExportEntr
         names.reserve(files.size());
         for (const TExportFile& f : std::as_const(files))
             names << f.PlainName;
-        const QStringList flat = MakeUniqueExportNames(names);
+        const QStringList flat = MakeUniqueExportNames(names, QFileInfo(exportDBFile).fileName());
         for (qsizetype i = 0; i < files.size(); ++i)
             files[i].FlatName = flat.at(i);
     }
@@ -366,7 +382,8 @@ void TKRTDaten_Access::ExportData(const QString& exportDBFile, const TExportEntr
             BindIds(query, batch);
             while (query.step()) {
                 insert.bindInt(1, query.intValue(0));
-                insert.bindText(2, query.textValue(1));
+                // A source of an older version may hold a phrase not yet folded.
+                insert.bindText(2, PhraseKey(query.textValue(1)));
                 InsertTolerated(insert); // the same phrase came with an earlier batch
             }
             Step(abort, ++batches);

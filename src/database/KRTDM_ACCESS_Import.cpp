@@ -201,12 +201,12 @@ public:
         return {id, true};
     }
 
-    // The phrase's row, added in lower case when new; 0 when the target refuses it.
+    // The phrase's row, added in its folded form when new; 0 when the target refuses it.
     int32_t AddSearchPhrase(const QString& phrase)
     {
         {
             kv::db::Statement& find = Cached(QStringLiteral("SELECT SP_ID FROM SearchPhrase WHERE SP_SearchPhrase = ?"));
-            find.bindText(1, phrase);
+            find.bindText(1, PhraseKey(phrase));
             if (find.step()) {
                 const int32_t id = find.intValue(0);
                 find.reset();
@@ -214,7 +214,7 @@ public:
             }
         }
         kv::db::Statement& insert = Cached(QStringLiteral("INSERT INTO SearchPhrase (SP_SearchPhrase) VALUES (?)"));
-        insert.bindText(1, phrase.toLower());
+        insert.bindText(1, PhraseKey(phrase));
         try {
             insert.execute();
         } catch (const kv::db::SqliteError& e) {

@@ -1,4 +1,4 @@
-// Search phrases (stored once each, in lower case) and a document's properties read and
+// Search phrases (stored once each, lower case and folded) and a document's properties read and
 // written as one record: description, phrases and the categories it is assigned to.
 #include "database/KRTDM_ACCESS.h"
 
@@ -8,8 +8,9 @@
 
 namespace {
 
-// SP_SearchPhrase compares with the Unicode case-insensitive collation of its column and
-// index, so this is an exact look-up without regard to letter case.
+// Phrases are stored in their folded form (PhraseKey), so looking up the folded form through
+// the plain unique index finds a phrase without regard to letter case. In files of an older
+// version the column's own collation does the same.
 const QString kSelectPhrase = QStringLiteral("SELECT SP_ID FROM SearchPhrase WHERE SP_SearchPhrase = ?");
 
 // Blank after trimming (characters with codes up to 32): no phrase at all.
@@ -27,7 +28,7 @@ bool IsBlank(const QString& s)
 int32_t TKRTDaten_Access::FindSearchPhrase(const QString& phrase)
 {
     TStatementCache cache(*this);
-    return static_cast<int32_t>(QueryScalar(kSelectPhrase, {phrase}, 0));
+    return static_cast<int32_t>(QueryScalar(kSelectPhrase, {PhraseKey(phrase)}, 0));
 }
 
 int32_t TKRTDaten_Access::AddSearchPhrase(const QString& phrase)
@@ -38,7 +39,7 @@ int32_t TKRTDaten_Access::AddSearchPhrase(const QString& phrase)
     const int32_t found = FindSearchPhrase(phrase);
     if (found > 0)
         return found;
-    const QString lower = phrase.toLower();
+    const QString lower = PhraseKey(phrase);
     CheckTextLength(lower, MaxTextLength, QStringLiteral("SP_SearchPhrase"));
     try {
         ExecCached(QStringLiteral("INSERT INTO SearchPhrase (SP_SearchPhrase) VALUES (?)"), {lower});

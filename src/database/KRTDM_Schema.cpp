@@ -5,13 +5,17 @@
 #include "database/engine/Connection.h"
 #include "database/engine/SqliteError.h"
 #include "database/engine/Statement.h"
+#include "database/engine/UnicodeText.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QUuid>
+
+#include <algorithm>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -31,28 +35,31 @@ const char* const kIniTable =
     "DBDesc TEXT CHECK (length(DBDesc) <= 255), CB TEXT CHECK (length(CB) <= 255), "
     "CC TEXT CHECK (length(CC) <= 255))";
 
-// Version 1. The relations are the foreign keys FK1..FK6, all cascading updates and deletes.
-// SQLite index names are global, so the document index cannot share Ind_Dir_Name with the
-// folder index; the cross tables' primary keys are their PrimaryKey constraints. Captions and
-// phrases compare without regard to case, as everywhere in the program.
-const char* const kVersion1[] = {
+// The tables, in the shape of the current version. The relations are the foreign keys
+// FK1..FK6, all cascading updates and deletes. SQLite index names are global, so the
+// document index cannot share Ind_Dir_Name with the folder index; the cross tables' primary
+// keys are their PrimaryKey constraints. No table names a collation or function of this
+// program, so any SQLCipher client can check, repair and write the file: captions compare
+// without regard to case in the program's statements, phrases are stored folded.
+const char* const kDirTable =
     "CREATE TABLE Dir (Dir_ID INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, "
-    "Dir_Name TEXT CHECK (length(Dir_Name) <= 4096))",
-    "CREATE UNIQUE INDEX Ind_Dir_Name ON Dir (Dir_Name)",
+    "Dir_Name TEXT CHECK (length(Dir_Name) <= 4096))";
+const char* const kFileTable =
     "CREATE TABLE File (File_ID INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, "
     "File_Name TEXT CHECK (length(File_Name) <= 255), "
     "File_Dir_ID INTEGER NOT NULL CONSTRAINT FK1 REFERENCES Dir (Dir_ID) ON UPDATE CASCADE ON DELETE CASCADE, "
-    "File_Description TEXT CHECK (length(File_Description) <= 255))",
-    "CREATE UNIQUE INDEX Ind_File_Dir_Name ON File (File_Dir_ID, File_Name)",
-    "CREATE TABLE Entries (Ent_ID INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, "
-    "Ent_Description TEXT COLLATE UNICODE_NOCASE CHECK (length(Ent_Description) <= 255), "
+    "File_Description TEXT CHECK (length(File_Description) <= 255))";
+const char* const kEntriesColumns =
+    " (Ent_ID INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, "
+    "Ent_Description TEXT CHECK (length(Ent_Description) <= 255), "
     "Ent_ParentID INTEGER CONSTRAINT FK6 REFERENCES Entries (Ent_ID) ON UPDATE CASCADE ON DELETE CASCADE, "
-    "Ent_DateCode TEXT CHECK (length(Ent_DateCode) <= 8))",
+    "Ent_DateCode TEXT CHECK (length(Ent_DateCode) <= 8))";
+const char* const kEntriesIndexes[] = {
     "CREATE INDEX Ind_Ent_ParentID ON Entries (Ent_ParentID)",
     "CREATE UNIQUE INDEX Ind_Ent_DateCode ON Entries (Ent_DateCode)",
-    "CREATE TABLE SearchPhrase (SP_ID INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, "
-    "SP_SearchPhrase TEXT COLLATE UNICODE_NOCASE CHECK (length(SP_SearchPhrase) <= 255))",
-    "CREATE UNIQUE INDEX Ind_SP_SearchPhrase ON SearchPhrase (SP_SearchPhrase)",
+};
+const char* const kPhraseIndex = "CREATE UNIQUE INDEX Ind_SP_SearchPhrase ON SearchPhrase (SP_SearchPhrase)";
+const char* const kCrossTables[] = {
     "CREATE TABLE Ent_File_Cross ("
     "EFC_File_ID INTEGER NOT NULL CONSTRAINT FK2 REFERENCES File (File_ID) ON UPDATE CASCADE ON DELETE CASCADE, "
     "EFC_Ent_ID INTEGER NOT NULL CONSTRAINT FK3 REFERENCES Entries (Ent_ID) ON UPDATE CASCADE ON DELETE CASCADE, "
@@ -67,13 +74,130 @@ const char* const kVersion1[] = {
     "CREATE INDEX Ind_SFC_SP_ID ON SP_File_Cross (SFC_SP_ID)",
 };
 
+QString EntriesTable(const QString& name)
+{
+    return QStringLiteral("CREATE TABLE ") + name + QLatin1String(kEntriesColumns);
+}
+
+QString PhraseTable(const QString& name)
+{
+    return QStringLiteral("CREATE TABLE ") + name +
+           QStringLiteral(" (SP_ID INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, "
+                          "SP_SearchPhrase TEXT CHECK (length(SP_SearchPhrase) <= 255) ") +
+           FoldedPhraseCheck() + QLatin1Char(')');
+}
+
+// The tables and indexes of the current version besides INI, in the order they are made.
+QStringList CurrentTableStatements()
+{
+    QStringList statements{QString::fromLatin1(kDirTable),
+                           QStringLiteral("CREATE UNIQUE INDEX Ind_Dir_Name ON Dir (Dir_Name)"),
+                           QString::fromLatin1(kFileTable),
+                           QStringLiteral("CREATE UNIQUE INDEX Ind_File_Dir_Name ON File (File_Dir_ID, File_Name)"),
+                           EntriesTable(QStringLiteral("Entries"))};
+    for (const char* sql : kEntriesIndexes)
+        statements << QString::fromLatin1(sql);
+    statements << PhraseTable(QStringLiteral("SearchPhrase")) << QString::fromLatin1(kPhraseIndex);
+    for (const char* sql : kCrossTables)
+        statements << QString::fromLatin1(sql);
+    return statements;
+}
+
+void CreateTables(kv::db::Connection& c)
+{
+    for (const QString& sql : CurrentTableStatements())
+        c.execute(sql);
+}
+
+// The AUTOINCREMENT counter of a table: ids once given are never given again.
+int64_t SequenceOf(kv::db::Connection& c, const QString& table)
+{
+    kv::db::Statement st(c, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"));
+    st.bindText(1, table);
+    return st.step() ? st.int64Value(0) : 0;
+}
+
+void RestoreSequence(kv::db::Connection& c, const QString& table, int64_t seq)
+{
+    kv::db::Statement up(c, QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"));
+    up.bindInt64(1, seq);
+    up.bindText(2, table);
+    up.execute();
+    if (c.changes() == 0 && seq > 0) {
+        kv::db::Statement in(c, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
+        in.bindText(1, table);
+        in.bindInt64(2, seq);
+        in.execute();
+    }
+}
+
+// Version 1 named the program's collation in Entries and SearchPhrase, which no other client
+// knows. Both tables are made again without it (the relations are off for the caller's
+// transaction, so dropping the old table cascades nothing); phrases take their folded form,
+// and two that only differed in case become one, their documents kept.
+void StepToPortableText(kv::db::Connection& c)
+{
+    {
+        kv::db::Statement on(c, QStringLiteral("PRAGMA foreign_keys"));
+        if (on.step() && on.intValue(0) != 0)
+            throw EFehler(QStringLiteral("Die Tabellen können nur ohne Prüfung der Beziehungen umgestellt werden."));
+    }
+    const int64_t entrySeq = SequenceOf(c, QStringLiteral("Entries"));
+    const int64_t phraseSeq = SequenceOf(c, QStringLiteral("SearchPhrase"));
+
+    c.execute(EntriesTable(QStringLiteral("Entries_v2")));
+    c.execute(QStringLiteral("INSERT INTO Entries_v2 (Ent_ID, Ent_Description, Ent_ParentID, Ent_DateCode) "
+                             "SELECT Ent_ID, Ent_Description, Ent_ParentID, Ent_DateCode FROM Entries"));
+    c.execute(QStringLiteral("DROP TABLE Entries"));
+    c.execute(QStringLiteral("ALTER TABLE Entries_v2 RENAME TO Entries"));
+    for (const char* sql : kEntriesIndexes)
+        c.execute(QString::fromLatin1(sql));
+    RestoreSequence(c, QStringLiteral("Entries"), entrySeq);
+
+    c.execute(PhraseTable(QStringLiteral("SearchPhrase_v2")));
+    {
+        QHash<QString, int64_t> kept;
+        kv::db::Statement read(c, QStringLiteral("SELECT SP_ID, SP_SearchPhrase FROM SearchPhrase ORDER BY SP_ID"));
+        kv::db::Statement insert(c, QStringLiteral("INSERT INTO SearchPhrase_v2 (SP_ID, SP_SearchPhrase) VALUES (?, ?)"));
+        kv::db::Statement move(c, QStringLiteral("UPDATE SP_File_Cross SET SFC_SP_ID = ? WHERE SFC_SP_ID = ? AND "
+                                                 "SFC_File_ID NOT IN (SELECT SFC_File_ID FROM SP_File_Cross "
+                                                 "WHERE SFC_SP_ID = ?)"));
+        kv::db::Statement drop(c, QStringLiteral("DELETE FROM SP_File_Cross WHERE SFC_SP_ID = ?"));
+        while (read.step()) {
+            const int64_t id = read.int64Value(0);
+            const bool isNull = read.isNull(1);
+            const QString key = kv::db::LowerFolded(read.textValue(1));
+            if (!isNull) {
+                if (const auto it = kept.constFind(key); it != kept.constEnd()) {
+                    move.bindInt64(1, it.value());
+                    move.bindInt64(2, id);
+                    move.bindInt64(3, it.value());
+                    move.execute();
+                    drop.bindInt64(1, id);
+                    drop.execute();
+                    continue;
+                }
+                kept.insert(key, id);
+            }
+            insert.bindInt64(1, id);
+            if (isNull)
+                insert.bindNull(2);
+            else
+                insert.bindText(2, key);
+            insert.execute();
+        }
+    }
+    c.execute(QStringLiteral("DROP TABLE SearchPhrase"));
+    c.execute(QStringLiteral("ALTER TABLE SearchPhrase_v2 RENAME TO SearchPhrase"));
+    c.execute(QString::fromLatin1(kPhraseIndex));
+    RestoreSequence(c, QStringLiteral("SearchPhrase"), phraseSeq);
+}
 
 // The objects a current file holds besides the ones SQLite makes itself: type, name, statement.
 struct TSchemaObject {
     QString type;
     QString name;
     QString sql;
-    bool operator==(const TSchemaObject&) const = default;
 };
 
 TSchemaObject ObjectOf(const QString& sql)
@@ -103,6 +227,17 @@ void WriteIni(kv::db::Connection& c, const QString& desc, const QString& default
     st.execute();
 }
 
+// True when the file's version needs a step that makes a table again (read outside the
+// upgrade's transaction, so the relations can be switched off for it).
+bool NeedsTableRebuild(kv::db::Connection& c)
+{
+    kv::db::Statement st(c, QStringLiteral("SELECT DBVersion FROM INI"));
+    if (!st.step())
+        return false;
+    const int32_t version = st.intValue(0);
+    return version >= 1 && version < 2;
+}
+
 // The upgrade on an open connection, inside the caller's transaction.
 void Upgrade(kv::db::Connection& c, const QString& fileName)
 {
@@ -115,12 +250,15 @@ void Upgrade(kv::db::Connection& c, const QString& fileName)
     }
     if (version > CurrentDBVersion)
         throw EFehler(FormatMessage(Message38, fileName));
+    // One step per version; a new file gets the tables in their current shape at once.
     if (version < 1) {
-        for (const char* sql : kVersion1)
-            c.execute(QString::fromLatin1(sql));
+        CreateTables(c);
         c.execute(QStringLiteral("INSERT INTO Entries (Ent_Description, Ent_ParentID, Ent_DateCode) "
                                  "VALUES ('datep', NULL, 'datep')"));
+        version = 2;
     }
+    if (version < 2)
+        StepToPortableText(c);
     kv::db::Statement st(c, QStringLiteral("UPDATE INI SET DBVersion = ?"));
     st.bindInt(1, CurrentDBVersion);
     st.execute();
@@ -188,6 +326,17 @@ void CreateFile(const QString& fileName, const QString& desc, const QString& def
 
 } // namespace
 
+QString FoldedPhraseCheck()
+{
+    return QStringLiteral("CONSTRAINT SP_Folded CHECK (SP_SearchPhrase NOT GLOB '") + kv::db::UnfoldedTextGlob() +
+           QStringLiteral("')");
+}
+
+QString PhraseKey(const QString& phrase)
+{
+    return kv::db::LowerFolded(phrase);
+}
+
 void CheckTextLength(const QString& value, int maxLength, const QString& fieldCaption)
 {
     // Characters as the database counts them: a pair of surrogates is one.
@@ -217,8 +366,36 @@ bool TKRTDaten_AccessSchema::UpgradeDatabase(const QString& FileName, const QStr
 
 bool TKRTDaten_AccessSchema::UpgradeDatabase(kv::db::Connection& connection, const QString& FileName)
 {
+    // The usual open of a current file: one short transaction that rewrites the version.
+    if (!NeedsTableRebuild(connection)) {
+        kv::db::Transaction t(connection);
+        Upgrade(connection, FileName);
+        t.commit();
+        return true;
+    }
+    // A step that makes a table again must not cascade its drop into the tables that refer to
+    // it: the relations are off for this one transaction (the switch works only outside one)
+    // and checked in full before the commit.
+    connection.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    struct TRelationsBackOn {
+        kv::db::Connection& c;
+        ~TRelationsBackOn()
+        {
+            try {
+                c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+            } catch (...) {
+            }
+        }
+    } backOn{connection};
     kv::db::Transaction t(connection);
     Upgrade(connection, FileName);
+    {
+        kv::db::Statement orphans(connection, QStringLiteral("PRAGMA foreign_key_check"));
+        if (orphans.step())
+            throw EFehler(QStringLiteral("Die Datenbank \"%1\" enthält Zeilen ohne ihre Bezugszeile (Tabelle %2); "
+                                         "sie wird nicht umgestellt.")
+                              .arg(FileName, orphans.textValue(0)));
+    }
     t.commit();
     return true;
 }
@@ -232,10 +409,7 @@ void TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(const QString& FileName, c
 
 QStringList ProgramSchemaStatements()
 {
-    QStringList statements{QString::fromLatin1(kIniTable)};
-    for (const char* sql : kVersion1)
-        statements.append(QString::fromLatin1(sql));
-    return statements;
+    return QStringList{QString::fromLatin1(kIniTable)} + CurrentTableStatements();
 }
 
 bool SchemaIsExactly(kv::db::Connection& db, const QStringList& statements)
@@ -250,8 +424,13 @@ bool SchemaIsExactly(kv::db::Connection& db, const QStringList& statements)
     kv::db::Statement query(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
     int matched = 0;
     while (query.step()) {
+        // Objects compare by kind and name: a file of an earlier version, or one whose tables an
+        // upgrade made again, words its statements differently and is still the program's.
         const TSchemaObject found{query.textValue(0), query.textValue(1), query.textValue(3)};
-        if (wanted.contains(found)) {
+        const bool known = std::any_of(wanted.begin(), wanted.end(), [&](const TSchemaObject& w) {
+            return w.type == found.type && w.name == found.name;
+        });
+        if (known) {
             ++matched;
             continue;
         }

@@ -12,8 +12,9 @@ namespace kv::db {
 class Connection;
 }
 
-// The schema version this program writes and understands.
-inline constexpr int32_t CurrentDBVersion = 1;
+// The schema version this program writes and understands. Version 2: no table names a
+// collation of this program any more; phrases are stored in their folded form.
+inline constexpr int32_t CurrentDBVersion = 2;
 
 // Text column limits in characters (code points). The database refuses longer values too;
 // the store checks them first with CheckTextLength for a message the user understands.
@@ -21,6 +22,12 @@ inline constexpr int MaxTextLength = 255;        // descriptions, file names, ph
 inline constexpr int MaxDBIDLength = 50;
 inline constexpr int MaxDateCodeLength = 8;
 inline constexpr int MaxFolderPathLength = 4096; // Dir_Name, DefaultDataDir: as long as Linux allows
+
+// The form a search phrase is stored, looked up and kept unique in: lower case, folded.
+QString PhraseKey(const QString& phrase);
+
+// The CHECK of SP_SearchPhrase that refuses a phrase not in that form, from any client.
+QString FoldedPhraseCheck();
 
 // Raises EFehler naming fieldCaption when value has more than maxLength characters.
 void CheckTextLength(const QString& value, int maxLength, const QString& fieldCaption);

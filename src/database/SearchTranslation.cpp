@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const QString kHead = QStringLiteral("SELECT T1.*, T2.Dir_Name FROM File T1, Dir T2 WHERE ");
@@ -92,4 +94,31 @@ TSqlStatement BuildSearchStatement(const TDBSuchAuftrag& request, int32_t server
                          phrases + QStringLiteral("))) )");
     }
     return statement;
+}
+
+void CheckSearchSize(const TDBSuchAuftrag& request)
+{
+    if (request.SearchKind > 1)
+        return;
+    const qsizetype words = request.PhraseSearch ? request.Words.size() : 0;
+    const qsizetype groups = request.OrMode ? 0 : request.EntryGroups.size();
+    // Three values per word: file name, description and phrase.
+    const qsizetype maxWords = MaxSearchValues / 3;
+    if (words > maxWords)
+        throw EFehler(QStringLiteral("Die Suche enthält %1 Suchwörter; höchstens %2 Wörter lassen sich auf einmal "
+                                     "suchen (die Datenbank nimmt höchstens %3 Werte in einer Abfrage an).")
+                          .arg(words)
+                          .arg(maxWords)
+                          .arg(MaxSearchValues));
+    // Levels of the tree as SQLite counts them for this statement: one per AND group and two
+    // per word on the document's columns, four per word through the nested phrase look-up,
+    // plus the few of the statement's frame.
+    constexpr qsizetype kFrame = 10;
+    if (std::max(4 * words, groups + 2 * words) + kFrame > MaxSearchDepth)
+        throw EFehler(QStringLiteral("Die Suche ist zu umfangreich: %1 Kategoriegruppen und %2 Suchwörter ergeben "
+                                     "eine Abfrage mit mehr als %3 Ebenen, der Grenze der Datenbank. Suchen Sie mit "
+                                     "weniger Gruppen oder Wörtern.")
+                          .arg(groups)
+                          .arg(words)
+                          .arg(MaxSearchDepth));
 }

@@ -31,3 +31,13 @@ bool IsOwnCategory(const TEntryInfo& entry, int32_t serverID);
 // Words are bound as "%word%" patterns, never written into the text; category ids are
 // written as decimal numbers. Empty when this database has nothing to search.
 TSqlStatement BuildSearchStatement(const TDBSuchAuftrag& request, int32_t serverID);
+
+// The engine's limits a search statement can meet: each word binds three values, and each
+// word and each AND group adds levels to the statement's expression tree. SQLite refuses
+// more than 999 values and a tree deeper than 1000 levels.
+inline constexpr int MaxSearchValues = 999;
+inline constexpr int MaxSearchDepth = 1000;
+
+// Raises EFehler naming the limit a request of kind 0 or 1 would pass, so that a search too
+// large for the engine is refused before any database runs it.
+void CheckSearchSize(const TDBSuchAuftrag& request);

@@ -13,6 +13,9 @@ namespace {
 bool Build(const QString& fileName, TServerInfo& info, const TDBManager& manager)
 {
     const QFileInfo fi(fileName);
+    // A folder under a database's name is a fault to show, not a file that is just missing.
+    if (fi.isDir())
+        throw EFehler(QStringLiteral("\"%1\" ist ein Ordner und keine Datenbankdatei.").arg(fileName));
     if (!fi.isFile())
         return false;
     TDBIniDaten ini;

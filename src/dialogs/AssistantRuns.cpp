@@ -11,8 +11,8 @@
 
 namespace {
 
-// The journals SQLite may keep beside a database file.
-const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
+// The journals SQLite may keep beside a database file, and the lock file of its users.
+const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm", "-lock"};
 
 void Show(const std::function<void(const QString&)>& label, const QString& text)
 {

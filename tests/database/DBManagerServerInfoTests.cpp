@@ -101,7 +101,6 @@ TEST_F(ServerInfoOf, AMissingFileOrAnEmptyIniRowIsFalseWithoutAMessage)
 {
     TServerInfo info;
     EXPECT_FALSE(BuildServerInfo(folder.file("none.krt"), info, prompt, manager));
-    EXPECT_FALSE(BuildServerInfo(folder.path(), info, prompt, manager)); // a folder is no database file
     const QString file = Make("db", "Empty.krt");
     {
         kv::db::Connection c(file, DatabasePassword());
@@ -111,6 +110,14 @@ TEST_F(ServerInfoOf, AMissingFileOrAnEmptyIniRowIsFalseWithoutAMessage)
     EXPECT_FALSE(BuildServerInfo(file, info, prompt, manager));
     EXPECT_TRUE(info.Description.isEmpty());
     EXPECT_TRUE(prompted.isEmpty());
+}
+
+TEST_F(ServerInfoOf, AFolderIsNoDatabaseFileAndSaysSo)
+{
+    TServerInfo info;
+    EXPECT_FALSE(BuildServerInfo(folder.path(), info, prompt, manager));
+    ASSERT_EQ(prompted.size(), 1);
+    EXPECT_TRUE(prompted.first().contains(folder.path())) << prompted.first().toStdString();
 }
 
 TEST_F(ServerInfoOf, ErrorsGoToThePromptOrToTheCaller)

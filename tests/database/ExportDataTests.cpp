@@ -35,7 +35,9 @@ protected:
     }
     void TearDown() override { ExeName = savedExe; }
 
-    QString exportFile() const { return out + QStringLiteral("KartovP.krt"); }
+    QString exportName = QStringLiteral("KartovP.krt");
+
+    QString exportFile() const { return out + exportName; }
 
     TRun Export(const TExportEntries& tree, const TExportDocuments& list, bool onlySelected = false,
                 bool withProgram = false, const QString& mail = QString(), const QString& logo = QString(),
@@ -86,7 +88,7 @@ TEST_F(ExportDataTest, ExportDatabaseHasTheSchemaWithKeptIdsAndNoDateRoot)
 {
     TKRTDaten_Access::CreateExportDatabase(exportFile(), QString(), kKey);
     auto c = OpenExport();
-    EXPECT_EQ(Rows(*c, "SELECT DBDesc, DBVersion, ReadOnly FROM INI"), QStringList{"Export-Database|1|1"});
+    EXPECT_EQ(Rows(*c, "SELECT DBDesc, DBVersion, ReadOnly FROM INI"), QStringList{QStringLiteral("Export-Database|%1|1").arg(CurrentDBVersion)});
     EXPECT_EQ(CountRows(*c, "SELECT count(*) FROM Entries"), 0);
 
     // The same tables and indexes in the same order as a normal database.
@@ -233,6 +235,32 @@ TEST_F(ExportDataTest, FlatNamesNeverOverwriteEachOtherOrTheExportDatabase)
         EXPECT_EQ(FileBytes(out + table[i].flat), contents.at(i)) << table[i].flat;
     }
     EXPECT_EQ(Column(*x, "SELECT File_Name FROM File ORDER BY rowid"), flat);
+}
+
+TEST_F(ExportDataTest, AnExportDatabaseOfAnotherNameIsNeverOverwrittenByADocument)
+{
+    exportName = QStringLiteral("Sammlung.krt");
+    const char* const names[][2] = {{"Sammlung.krt", "Sammlung_1.krt"},
+                                    {"sammlung.KRT", "sammlung_2.KRT"},
+                                    {"Sammlung.krt-journal", "Sammlung_1.krt-journal"},
+                                    {"KartovP.krt", "KartovP_1.krt"}};
+    QList<int32_t> ids;
+    QList<QByteArray> contents;
+    for (const auto& name : names) {
+        contents << SampleBytes(7000 + static_cast<int>(ids.size()), static_cast<int>(ids.size()) + 20);
+        ids << src->File(docs + QString::number(ids.size()) + "/", name[0], name[0], contents.last());
+    }
+    const TRun run = Export(AllMarked(), ListOf(1, ids));
+    EXPECT_FALSE(run.hadErrors) << run.protocol.join('\n').toStdString();
+    auto x = OpenExport();
+    EXPECT_EQ(Column(*x, "SELECT DBDesc FROM INI"), QStringList{"Export-Database"});
+    QStringList flat;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        flat << names[i][1];
+        EXPECT_EQ(FileBytes(out + names[i][1]), contents.at(i)) << names[i][1];
+    }
+    EXPECT_EQ(Column(*x, "SELECT File_Name FROM File ORDER BY rowid"), flat);
+    EXPECT_FALSE(QFileInfo::exists(out + "Sammlung.krt-lock")) << "the export folder gets no lock file";
 }
 
 TEST_F(ExportDataTest, MissingVanishedAndUnsafeDocumentsAreReportedAndTheRestIsCopied)

@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
         CraftedCase{"rows that point nowhere",
                     {"INSERT INTO File VALUES (1, 'a.txt', 1, 'A')", "INSERT INTO Ent_File_Cross VALUES (1, 99)",
                      "INSERT INTO Ent_File_Cross VALUES (98, 1)", "INSERT INTO SP_File_Cross VALUES (1, 77)",
-                     "INSERT INTO SearchPhrase VALUES (5, 'GROSS')", "INSERT INTO SP_File_Cross VALUES (1, 5)"},
+                     "PRAGMA ignore_check_constraints = ON", "INSERT INTO SearchPhrase VALUES (5, 'GROSS')", "INSERT INTO SP_File_Cross VALUES (1, 5)"},
                     {"D %Fa.txt", "P gross", "S %Fa.txt -> gross"},
                     3}));
 

@@ -165,7 +165,7 @@ TEST_F(Schema, NewDatabaseHasTheFullSchemaAndTheDateRoot)
     createFull();
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Kartov.krt")});
     Connection c(path, kKey);
-    EXPECT_EQ(CountRows(c, QStringLiteral("SELECT DBVersion FROM INI")), 1);
+    EXPECT_EQ(CountRows(c, QStringLiteral("SELECT DBVersion FROM INI")), CurrentDBVersion);
     EXPECT_EQ(Tables(c), (QStringList{QStringLiteral("Dir"), QStringLiteral("Ent_File_Cross"), QStringLiteral("Entries"),
                                       QStringLiteral("File"), QStringLiteral("INI"), QStringLiteral("SP_File_Cross"),
                                       QStringLiteral("SearchPhrase")}));
@@ -247,7 +247,7 @@ TEST_F(Schema, UpgradeOfVersionZeroAndAgainOfVersionOne)
 {
     TKRTDaten_AccessSchema::CreateDatabase(path, QStringLiteral("d"), QString(), false, kKey);
     EXPECT_TRUE(TKRTDaten_AccessSchema::UpgradeDatabase(path, kKey));
-    EXPECT_EQ(Version(path), 1);
+    EXPECT_EQ(Version(path), CurrentDBVersion);
     QString schema;
     {
         Connection c(path, kKey);
@@ -258,13 +258,13 @@ TEST_F(Schema, UpgradeOfVersionZeroAndAgainOfVersionOne)
     Connection c(path, kKey);
     EXPECT_EQ(SchemaText(c), schema) << "a second upgrade changes no table";
     EXPECT_EQ(CountRows(c, QStringLiteral("SELECT count(*) FROM Entries")), 2);
-    EXPECT_EQ(CountRows(c, QStringLiteral("SELECT DBVersion FROM INI")), 1);
+    EXPECT_EQ(CountRows(c, QStringLiteral("SELECT DBVersion FROM INI")), CurrentDBVersion);
 }
 
 TEST_F(Schema, NewerFileIsRefusedWithMessage38AndLeftUnchanged)
 {
     createFull();
-    SetVersion(path, 2);
+    SetVersion(path, CurrentDBVersion + 1);
     const QByteArray before = FileBytes(path);
     try {
         TKRTDaten_AccessSchema::UpgradeDatabase(path, kKey);
@@ -276,7 +276,7 @@ TEST_F(Schema, NewerFileIsRefusedWithMessage38AndLeftUnchanged)
         EXPECT_TRUE(e.message().contains(path));
     }
     EXPECT_EQ(FileBytes(path), before);
-    EXPECT_EQ(Version(path), 2);
+    EXPECT_EQ(Version(path), CurrentDBVersion + 1);
 }
 
 TEST_F(Schema, FailedUpgradeLeavesTheFileByteIdentical)
@@ -402,7 +402,7 @@ TEST_F(FullSchema, OrphansAndDuplicatesAreRefused)
     c->execute(QStringLiteral("INSERT INTO Ent_File_Cross VALUES (%1, %2)").arg(f).arg(e));
     insert(QStringLiteral("INSERT INTO Entries (Ent_Description, Ent_DateCode) VALUES ('2006', '2006')"));
 
-    enum class Outcome { Accepted, Duplicate, Orphan };
+    enum class Outcome { Accepted, Duplicate, Orphan, Unfolded };
     struct Case {
         QString sql;
         Outcome outcome;
@@ -417,8 +417,11 @@ TEST_F(FullSchema, OrphansAndDuplicatesAreRefused)
         {QStringLiteral("INSERT INTO Dir (Dir_Name) VALUES ('/docs/')"), Outcome::Duplicate},
         {QStringLiteral("INSERT INTO File (File_Name, File_Dir_ID) VALUES ('a.txt', %1)").arg(d), Outcome::Duplicate},
         {QStringLiteral("INSERT INTO Entries (Ent_Description, Ent_DateCode) VALUES ('x', '2006')"), Outcome::Duplicate},
-        {QStringLiteral("INSERT INTO SearchPhrase (SP_SearchPhrase) VALUES ('STRAßE')"), Outcome::Duplicate},
-        {QStringLiteral("INSERT INTO SearchPhrase (SP_SearchPhrase) VALUES ('STRASSE')"), Outcome::Accepted},
+        // A phrase is stored folded: one in another case never gets in, a folded one only once.
+        {QStringLiteral("INSERT INTO SearchPhrase (SP_SearchPhrase) VALUES ('STRAßE')"), Outcome::Unfolded},
+        {QStringLiteral("INSERT INTO SearchPhrase (SP_SearchPhrase) VALUES ('Straße')"), Outcome::Unfolded},
+        {QStringLiteral("INSERT INTO SearchPhrase (SP_SearchPhrase) VALUES ('straße')"), Outcome::Duplicate},
+        {QStringLiteral("INSERT INTO SearchPhrase (SP_SearchPhrase) VALUES ('strasse')"), Outcome::Accepted},
         {QStringLiteral("INSERT INTO File (File_Name, File_Dir_ID) VALUES ('A.txt', %1)").arg(d), Outcome::Accepted},
     };
     for (const Case& k : cases) {
@@ -428,6 +431,7 @@ TEST_F(FullSchema, OrphansAndDuplicatesAreRefused)
         } catch (const SqliteError& err) {
             EXPECT_EQ(err.isUniqueViolation(), k.outcome == Outcome::Duplicate) << k.sql.toStdString() << " code " << err.extendedCode();
             EXPECT_EQ(err.isForeignKeyViolation(), k.outcome == Outcome::Orphan) << k.sql.toStdString() << " code " << err.extendedCode();
+            EXPECT_EQ(err.extendedCode() == SQLITE_CONSTRAINT_CHECK, k.outcome == Outcome::Unfolded) << k.sql.toStdString() << " code " << err.extendedCode();
         }
     }
 }
@@ -444,7 +448,9 @@ TEST_F(FullSchema, FolderCaseMattersButCategoryCaptionsCompareWithoutCase)
     c->execute(QStringLiteral("INSERT INTO Dir (Dir_Name) VALUES ('/home/u/Docs/')"));
     EXPECT_NO_THROW(c->execute(QStringLiteral("INSERT INTO Dir (Dir_Name) VALUES ('/home/u/docs/')")));
     c->execute(QStringLiteral("INSERT INTO Entries (Ent_Description) VALUES ('Übersicht')"));
-    EXPECT_EQ(CountRows(*c, QStringLiteral("SELECT count(*) FROM Entries WHERE Ent_Description = 'übersicht'")), 1);
+    // The schema names no collation of the program; its statements compare through it.
+    EXPECT_EQ(CountRows(*c, QStringLiteral("SELECT count(*) FROM Entries WHERE Ent_Description = 'übersicht' "
+                                           "COLLATE UNICODE_NOCASE")), 1);
 }
 
 TEST_F(FullSchema, TextLimitsHoldInTheFileAndFolderPathsMayBeLong)

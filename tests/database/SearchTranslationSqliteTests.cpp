@@ -4,6 +4,8 @@
 // letters belongs to the engine layer's LIKE and is checked with it.
 #include "database/SearchTranslation.h"
 
+#include "common/Typen.h"
+
 #include <gtest/gtest.h>
 
 #include <sqlcipher/sqlite3.h>
@@ -139,6 +141,45 @@ TEST_F(SearchTranslationSqlite, FindsTheDocumentsOfEachRequest)
         const TSqlStatement st = BuildSearchStatement(c.request, 1);
         ASSERT_FALSE(st.IsEmpty()) << c.name;
         EXPECT_EQ(Run(st), c.ids) << c.name;
+    }
+}
+
+TEST_F(SearchTranslationSqlite, ASearchTooLargeForTheEngineIsRefusedByNameAndEveryOtherRuns)
+{
+    auto words = [](int n) {
+        QStringList w;
+        for (int i = 0; i < n; ++i)
+            w << QStringLiteral("wort%1").arg(i);
+        return w;
+    };
+    auto groups = [](int n) { return QList<TEntryInfos>(n, TEntryInfos{Category(4)}); };
+    struct Case {
+        const char* name;
+        TDBSuchAuftrag request;
+        const char* refusedFor; // a text of the message, or nullptr: the search runs
+    };
+    const Case cases[] = {
+        {"two hundred words", Request(true, {}, words(200)), nullptr},
+        {"the most words", Request(true, {}, words(247)), nullptr},
+        {"too deep by words", Request(true, {}, words(248)), "mehr als 1000 Ebenen"},
+        {"too many values", Request(true, {}, words(334)), "höchstens 333 Wörter"},
+        {"the most AND groups", Request(false, groups(990)), nullptr},
+        {"a thousand AND groups", Request(false, groups(1000)), "1000 Kategoriegruppen"},
+        {"groups and words together", Request(false, groups(600), words(195)), nullptr},
+        {"too deep by both", Request(false, groups(600), words(196)), "mehr als 1000 Ebenen"},
+        {"many groups, the most words", Request(false, groups(496), words(247)), nullptr},
+        {"OR groups never nest", Request(true, groups(5000), words(10)), nullptr},
+    };
+    for (const Case& c : cases) {
+        try {
+            CheckSearchSize(c.request);
+            EXPECT_EQ(c.refusedFor, nullptr) << c.name << " was not refused";
+            if (!c.refusedFor)
+                Run(BuildSearchStatement(c.request, 1)); // prepares and runs, or fails the test
+        } catch (const EFehler& e) {
+            ASSERT_NE(c.refusedFor, nullptr) << c.name << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refusedFor))) << c.name << ": " << e.message().toStdString();
+        }
     }
 }
 

@@ -126,3 +126,23 @@ TEST(UnicodeCompare, IsATotalOrderOverFoldedCodePoints)
         EXPECT_EQ((back > 0) - (back < 0), -k.sign);
     }
 }
+
+TEST_F(UnicodeText, TheStoredFormOfAPhraseIsWhatAnyClientsGlobCheckLetsThrough)
+{
+    // SQLite's own GLOB (no function of the program) must tell a folded text from any other.
+    Statement glob(*c, QStringLiteral("SELECT ? GLOB ?"));
+    for (const char16_t* s : {u"Äpfel", u"äpfel", u"STRASSE", u"straße", u"ẞ", u"Σοφία", u"σοφία", u"ς", u"İstanbul",
+                              u"𐐀 deseret", u"𐐨 deseret", u"ǅ", u"12-3 ~", u"ꭰ cherokee"}) {
+        const QString text = QString::fromUtf16(s);
+        const QString stored = kv::db::LowerFolded(text);
+        EXPECT_EQ(kv::db::LowerFolded(stored), stored) << text.toStdString();
+        EXPECT_EQ(kv::db::CompareNoCase(kv::db::FoldCase(text), text), 0) << text.toStdString();
+        for (const QString& t : {text, stored}) {
+            glob.bindText(1, t);
+            glob.bindText(2, kv::db::UnfoldedTextGlob());
+            ASSERT_TRUE(glob.step());
+            EXPECT_EQ(glob.intValue(0) == 1, kv::db::LowerFolded(t) != t) << t.toStdString();
+            glob.reset();
+        }
+    }
+}

@@ -11,6 +11,8 @@ void CompactInto(const QString& source, const QString& destination, const QStrin
 {
     OpenOptions exclusive;
     exclusive.exclusive = true;
+    // The caller holds the file's use lock exclusively for the whole compaction.
+    exclusive.useLock = false;
     Connection c(source, key, exclusive);
     // Claims the destination name (an existing file is refused) as an empty file.
     Connection::createNew(destination, key).reset();
@@ -27,7 +29,10 @@ void CompactInto(const QString& source, const QString& destination, const QStrin
         c.execute(QStringLiteral("SELECT sqlcipher_export('compacted')"));
         c.execute(QStringLiteral("DETACH DATABASE compacted"));
     } catch (...) {
+        // A failed copy (a full disk) leaves nothing behind: neither the half copy nor the
+        // journal the engine kept for it.
         QFile::remove(destination);
+        QFile::remove(destination + QStringLiteral("-journal"));
         throw;
     }
 }

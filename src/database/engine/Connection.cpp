@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv::db {
@@ -23,6 +24,64 @@ QString QueryText(Connection& c, const QString& sql)
 {
     Statement st(c, sql);
     return st.step() ? st.textValue(0) : QString();
+}
+
+// Refuses what is no database file before SQLite sees it: SQLite would take an empty file (or
+// a missing one) for a new database and write a header into it.
+void CheckFileBeforeOpen(const QString& path, bool allowEmpty)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return; // SQLite names the missing file itself
+    if (S_ISDIR(st.st_mode))
+        throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("\"%1\" is a folder, not a database file").arg(path));
+    if (!S_ISREG(st.st_mode))
+        throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("\"%1\" is no database file").arg(path));
+    if (st.st_size == 0 && !allowEmpty)
+        throw SqliteError(SQLITE_NOTADB, QStringLiteral("The database file \"%1\" is empty").arg(path));
+}
+
+bool HasJournal(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path + QStringLiteral("-journal")).constData(), &st) == 0 && st.st_size > 0;
+}
+
+// A process that died during a change left a hot journal; SQLite rolls it back on the first
+// read of a connection that may write. A short read-write connection does that for a caller
+// that only reads, when the file and its folder can be written.
+bool RollBackHotJournal(const QString& path, const QByteArray& key, int busyTimeoutMs)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::access(name.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0)
+        return false;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, busyTimeoutMs);
+        sqlite3_exec(db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        SqliteError error = MakeSqliteError(db, rc, QStringLiteral("Recovering the database \"%1\" after a crash").arg(path));
+        sqlite3_close_v2(db);
+        throw error;
+    }
+    sqlite3_close_v2(db);
+    return true;
+}
+
+SqliteError NeedsRecovery(const QString& path)
+{
+    return SqliteError(SQLITE_READONLY_ROLLBACK,
+                       QStringLiteral("The database \"%1\" was left in the middle of a change (the program or the "
+                                      "computer stopped) and needs recovery, which cannot be done here because the file "
+                                      "cannot be written. Copy it together with \"%2\" to a writable folder and open "
+                                      "the copy there.")
+                           .arg(path, QFileInfo(path + QStringLiteral("-journal")).fileName()));
 }
 
 } // namespace
@@ -46,9 +105,12 @@ std::unique_ptr<Connection> Connection::createNew(const QString& path, const QSt
     ::close(fd);
     std::unique_ptr<Connection> c(new Connection());
     try {
+        // Nobody else knows the new file yet: it needs no use lock (and leaves no lock file
+        // behind under a temporary name).
         OpenOptions options;
         options.busyTimeoutMs = busyTimeoutMs;
-        c->open(path, key, options);
+        options.useLock = false;
+        c->open(path, key, options, true);
     } catch (...) {
         c.reset();
         ::unlink(name.constData());
@@ -57,12 +119,21 @@ std::unique_ptr<Connection> Connection::createNew(const QString& path, const QSt
     return c;
 }
 
-void Connection::open(const QString& path, const QString& key, const OpenOptions& options)
+void Connection::open(const QString& path, const QString& key, const OpenOptions& options, bool allowEmpty,
+                      bool recovered)
 {
     m_path = path;
     m_readOnly = options.readOnly || options.immutable;
     if (key.isEmpty())
         throw SqliteError(SQLITE_MISUSE, QStringLiteral("No key given for the database \"%1\"").arg(path));
+    CheckFileBeforeOpen(path, allowEmpty);
+    // An immutable file is read as it stands, journal or not: a crashed change on it cannot be
+    // rolled back, and reading it without would show half of it.
+    if (options.immutable && HasJournal(path))
+        throw NeedsRecovery(path);
+    if (options.useLock && !options.immutable && !m_useLock.acquireShared(path, options.busyTimeoutMs, !m_readOnly))
+        throw SqliteError(SQLITE_BUSY, QStringLiteral("The database \"%1\" is being compacted; try again when "
+                                                      "that is done").arg(path));
 
     QByteArray name;
     int flags = m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -91,10 +162,26 @@ void Connection::open(const QString& path, const QString& key, const OpenOptions
         execute(QStringLiteral("PRAGMA cipher_compatibility = 3"));
         sqlite3_busy_timeout(m_db, options.busyTimeoutMs);
         try {
+            // One read transaction: the first read takes the shared lock (and rolls back a
+            // crashed change), then size and page count are compared while no writer can
+            // change them.
+            execute(QStringLiteral("BEGIN"));
             QueryText(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            checkWholePages();
+            execute(QStringLiteral("COMMIT"));
         } catch (const SqliteError& e) {
             if (e.primaryCode() == SQLITE_NOTADB)
                 throw SqliteError(e.extendedCode(), QStringLiteral("The database \"%1\" cannot be read: the key is wrong or the file is no database of this program").arg(path));
+            if (e.primaryCode() == SQLITE_CORRUPT && !e.message().contains(path))
+                throw SqliteError(e.extendedCode(), QStringLiteral("The database file \"%1\" is damaged (%2)").arg(path, e.message()));
+            if (e.extendedCode() == SQLITE_READONLY_ROLLBACK && !recovered) {
+                sqlite3_close_v2(m_db);
+                m_db = nullptr;
+                if (!RollBackHotJournal(path, keyBytes, options.busyTimeoutMs))
+                    throw NeedsRecovery(path);
+                open(path, key, options, allowEmpty, true);
+                return;
+            }
             throw;
         }
         if (!m_readOnly) {
@@ -126,6 +213,23 @@ void Connection::open(const QString& path, const QString& key, const OpenOptions
         m_db = nullptr;
         throw;
     }
+}
+
+void Connection::checkWholePages()
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+        return;
+    const qint64 pageSize = QueryText(*this, QStringLiteral("PRAGMA page_size")).toLongLong();
+    const qint64 pages = QueryText(*this, QStringLiteral("PRAGMA page_count")).toLongLong();
+    if (pageSize <= 0 || st.st_size % pageSize != 0 || pages * pageSize > st.st_size)
+        throw SqliteError(SQLITE_CORRUPT,
+                          QStringLiteral("The database file \"%1\" is damaged: it holds %2 bytes, which is not the "
+                                         "%3 pages of %4 bytes it should hold (the end of the file is missing)")
+                              .arg(m_path)
+                              .arg(st.st_size)
+                              .arg(pages)
+                              .arg(pageSize));
 }
 
 Connection::~Connection()

@@ -4,6 +4,8 @@
 // journal (a file beside the database, which works on shares and is absent on read-only
 // media), foreign keys on, and the Unicode case-insensitive collation and LIKE.
 
+#include "database/engine/UseLock.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -21,12 +23,19 @@ struct OpenOptions {
     bool exclusive = false;  // takes the file's lock at once and keeps it until closed
     bool immutable = false;  // read-only media (CD): no locks, no journal; implies readOnly
     int busyTimeoutMs = DefaultBusyTimeoutMs;
+    // Holds the shared use lock beside the file while open (UseLock). Off only for a copy
+    // whose owner holds that lock exclusively itself (compaction).
+    bool useLock = true;
 };
 
 class Connection {
 public:
     // Opens an existing file; a missing file, a wrong key, a file held exclusively elsewhere
-    // and (for read-write) a file without write access all raise SqliteError.
+    // and (for read-write) a file without write access all raise SqliteError. So does, before
+    // anything is written to it, a damaged file: a folder, an empty file, a size that is not
+    // a whole number of pages, fewer pages than its header counts, bytes that are no database.
+    // A crashed change (a hot journal) is rolled back first, also for a read-only open, as
+    // long as the file can be written; on read-only media the error says it needs recovery.
     Connection(const QString& path, const QString& key, const OpenOptions& options = OpenOptions());
     // Creates a new empty file under path and opens it read-write; an existing file is refused.
     static std::unique_ptr<Connection> createNew(const QString& path, const QString& key,
@@ -54,11 +63,15 @@ public:
 
 private:
     Connection() = default;
-    void open(const QString& path, const QString& key, const OpenOptions& options);
+    void open(const QString& path, const QString& key, const OpenOptions& options, bool allowEmpty = false,
+              bool recovered = false);
+    // Size and page count agree: run inside a read transaction, so no writer changes the file.
+    void checkWholePages();
     // True when SQLite ended the whole transaction itself after an error (disk full, I/O).
     bool transactionLost() const;
 
     sqlite3* m_db = nullptr;
+    UseLock m_useLock;
     QString m_path;
     bool m_readOnly = false;
     int m_depth = 0;

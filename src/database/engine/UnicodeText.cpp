@@ -248,6 +248,73 @@ QString EscapeLike(const QString& text)
     return out;
 }
 
+QString FoldCase(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    const QChar* s = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = s[i].unicode();
+        if (s[i].isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s[i], s[i + 1]);
+            ++i;
+        }
+        const char32_t f = FoldChar(c);
+        if (QChar::requiresSurrogates(f)) {
+            out.append(QChar(QChar::highSurrogate(f)));
+            out.append(QChar(QChar::lowSurrogate(f)));
+        } else {
+            out.append(QChar(static_cast<char16_t>(f)));
+        }
+    }
+    return out;
+}
+
+QString LowerFolded(const QString& text)
+{
+    return FoldCase(text.toLower());
+}
+
+QString UnfoldedTextGlob()
+{
+    // Runs of consecutive code points that LowerFolded changes, as "[a-bc...]" ranges.
+    static const QString pattern = [] {
+        QString cls;
+        auto append = [&cls](char32_t c) {
+            if (QChar::requiresSurrogates(c)) {
+                cls.append(QChar(QChar::highSurrogate(c)));
+                cls.append(QChar(QChar::lowSurrogate(c)));
+            } else {
+                cls.append(QChar(static_cast<char16_t>(c)));
+            }
+        };
+        auto changes = [](char32_t c) {
+            const QString one = QString::fromUcs4(&c, 1);
+            return LowerFolded(one) != one;
+        };
+        char32_t c = 1;
+        while (c <= 0x10FFFF) {
+            if ((c >= 0xD800 && c <= 0xDFFF) || !changes(c)) {
+                ++c;
+                continue;
+            }
+            const char32_t first = c;
+            while (c + 1 <= 0x10FFFF && !(c + 1 >= 0xD800 && c + 1 <= 0xDFFF) && changes(c + 1))
+                ++c;
+            append(first);
+            if (c > first) {
+                if (c > first + 1)
+                    cls.append(QLatin1Char('-'));
+                append(c);
+            }
+            ++c;
+        }
+        return QStringLiteral("*[") + cls + QStringLiteral("]*");
+    }();
+    return pattern;
+}
+
 void RegisterUnicodeText(sqlite3* db)
 {
     int rc = sqlite3_create_collation_v2(db, UnicodeNoCaseCollation, SQLITE_UTF16_ALIGNED, nullptr,

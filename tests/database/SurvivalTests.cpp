@@ -1,0 +1,338 @@
+// A database against real faults: a second process killed in the middle of a transaction, a
+// second process holding the file while it is compacted, damaged and foreign files, a full
+// disk. Every file is made with the program's own key, as its start-up path opens them.
+#include "ChildProcess.h"
+#include "DataModuleSupport.h"
+#include "ExportTestFixture.h"
+
+#include "common/DatabasePassword.h"
+#include "common/Messages.h"
+#include "common/Settings.h"
+#include "database/DBManager.h"
+#include "database/KRTDM_ACCESSSinglePlace.h"
+#include "database/ServerInfo.h"
+#include "database/engine/SqliteError.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <cstdio>
+
+using kv::db::Connection;
+using kv::db::SqliteError;
+using kv::db::Statement;
+using namespace kvdbtest;
+
+namespace {
+
+// A journal that SQLite must roll back: its header is written (its first byte is no longer
+// zero) once the change has begun to reach the database file.
+bool HasHotJournal(const QString& file)
+{
+    QFile journal(file + QStringLiteral("-journal"));
+    char first = 0;
+    return journal.open(QIODevice::ReadOnly) && journal.read(&first, 1) == 1 && first != 0;
+}
+
+QString IntegrityOf(Connection& c)
+{
+    Statement st(c, QStringLiteral("PRAGMA integrity_check"));
+    return st.step() ? st.textValue(0) : QString();
+}
+
+class Survival : public ::testing::Test {
+protected:
+    Survival() : m_installDir(Optionen.InstallDir) { Optionen.InstallDir = folder.path(); }
+    ~Survival() override { Optionen.InstallDir = m_installDir; }
+
+    // The standard database of this test's installation.
+    QString MakeStandard()
+    {
+        const QString file = folder.file("Kartov.krt");
+        TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(file, "Standard", folder.path() + "/docs/", false,
+                                                         DatabasePassword());
+        return file;
+    }
+
+    EngineAvailable engine;
+    TempFolder folder;
+    TDBManager manager;
+    QStringList prompted;
+    TErrorPrompt prompt = [this](const QString& text) { prompted << text; };
+
+private:
+    QString m_installDir;
+};
+
+} // namespace
+
+TEST_F(Survival, AnAssignmentKilledAtAnyPointIsRolledBackByTheNextStartOfTheProgram)
+{
+    const QString file = MakeStandard();
+    const int documents = 50000;
+    const int runs = 20;
+    // One run to its end first: all of it is there, and its length bounds the kill times.
+    qint64 wholeRunMs = 0;
+    {
+        ChildProcess child({QStringLiteral("assign"), file, QString::number(documents)});
+        ASSERT_TRUE(child.readLine().startsWith(QLatin1String("category ")));
+        ASSERT_EQ(child.readLine(), QStringLiteral("begin"));
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(child.readLine(600000), QStringLiteral("done"));
+        wholeRunMs = clock.elapsed();
+        ASSERT_EQ(child.waitForExit(), 0);
+    }
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    int killedInside = 0;
+    int hotJournals = 0;
+    int allOrNothing = 0;
+    for (int run = 0; run < runs; ++run) {
+        int32_t category = 0;
+        bool finished = false;
+        {
+            ChildProcess child({QStringLiteral("assign"), file, QString::number(documents)});
+            const QString first = child.readLine();
+            ASSERT_TRUE(first.startsWith(QLatin1String("category "))) << first.toStdString();
+            category = first.mid(9).toInt();
+            ASSERT_EQ(child.readLine(), QStringLiteral("begin"));
+            // Anywhere in the run, from its first statement to just before its commit.
+            const int delay = static_cast<int>(random.bounded(static_cast<quint32>(wholeRunMs * 95 / 100 + 1)));
+            finished = child.readLine(delay) == QStringLiteral("done");
+            child.kill();
+        }
+        killedInside += finished ? 0 : 1;
+        hotJournals += HasHotJournal(file) ? 1 : 0;
+
+        // The program's own start: the description of the file, then its data module.
+        TServerInfo info;
+        ASSERT_TRUE(BuildServerInfo(file, info, prompt, manager)) << prompted.join('\n').toStdString();
+        ASSERT_EQ(info.Kind, 0);
+        const int32_t id = manager.AddDatabase(info);
+        auto* module = dynamic_cast<TKRTDaten_Access*>(manager.GetDatabase(id));
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(IntegrityOf(module->Db()), QStringLiteral("ok")) << "run " << run;
+        const int assigned = CountRows(module->Db(), QStringLiteral("SELECT count(*) FROM Ent_File_Cross WHERE "
+                                                                    "EFC_Ent_ID = %1").arg(category));
+        const int stored = CountRows(module->Db(), QStringLiteral("SELECT count(*) FROM File f JOIN Dir d ON "
+                                                                  "d.Dir_ID = f.File_Dir_ID WHERE d.Dir_Name = "
+                                                                  "'/kill-loop/%1/'").arg(category));
+        EXPECT_TRUE((assigned == 0 && stored == 0) || (assigned == documents && stored == documents))
+            << "run " << run << ": " << assigned << " assignments, " << stored << " documents";
+        allOrNothing += (assigned == 0 && stored == 0) || (assigned == documents && stored == documents) ? 1 : 0;
+        manager.RemoveDatabase(id);
+    }
+    std::printf("[ kill loop ] %d runs of %d documents (a whole run %lld ms, seed %u): %d killed inside the "
+                "transaction, %d left a hot journal, all or nothing held in %d\n",
+                runs, documents, static_cast<long long>(wholeRunMs), seed, killedInside, hotJournals, allOrNothing);
+    EXPECT_EQ(allOrNothing, runs);
+    EXPECT_GT(hotJournals, 0) << "no kill left a journal to recover: the loop proved nothing";
+}
+
+TEST_F(Survival, AHotJournalOnReadOnlyMediaIsNamedAsNeedingRecoveryAndRecoveredWhereWritable)
+{
+    const QString media = folder.file("media");
+    ASSERT_TRUE(QDir().mkpath(media));
+    const QString file = media + "/Kartov.krt";
+    TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(file, "Media", QString(), false, DatabasePassword());
+    {
+        ChildProcess child({QStringLiteral("assign"), file, QStringLiteral("50000")});
+        ASSERT_TRUE(child.readLine().startsWith(QLatin1String("category ")));
+        ASSERT_EQ(child.readLine(), QStringLiteral("begin"));
+        QElapsedTimer clock;
+        clock.start();
+        while (!HasHotJournal(file) && clock.elapsed() < 60000)
+            child.readLine(5);
+        child.kill();
+    }
+    ASSERT_TRUE(HasHotJournal(file)) << "the run ended before its change reached the file";
+    const QByteArray before = FileBytes(file);
+
+    // The same folder mounted read-only (as a write-protected share or medium) for a second
+    // process: it cannot roll the change back and says so.
+    ChildProcess readOnly({QStringLiteral("readonly"), media, file});
+    const QStringList lines = readOnly.remainingLines();
+    const int exit = readOnly.waitForExit();
+    if (exit == 77)
+        GTEST_SKIP() << (lines.isEmpty() ? std::string("no read-only mount") : lines.first().toStdString());
+    ASSERT_EQ(exit, 0) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith(QLatin1String("prompt ")) && lines.at(0).contains(file) &&
+                lines.at(0).contains(QLatin1String("writable folder")))
+        << lines.at(0).toStdString();
+    EXPECT_EQ(lines.at(1), QStringLiteral("described no"));
+    EXPECT_EQ(FileBytes(file), before);
+
+    // Where it can be written, the program's first look at it recovers it.
+    TServerInfo info;
+    EXPECT_TRUE(BuildServerInfo(file, info, prompt, manager)) << prompted.join('\n').toStdString();
+    EXPECT_FALSE(HasHotJournal(file));
+    Connection c(file, DatabasePassword());
+    EXPECT_EQ(IntegrityOf(c), QStringLiteral("ok"));
+}
+
+TEST_F(Survival, AnImmutableFileWithAJournalIsNotReadHalfChanged)
+{
+    const QString file = MakeStandard();
+    ASSERT_TRUE(WriteBytes(file + "-journal", SampleBytes(4096, 5)));
+    kv::db::OpenOptions cd;
+    cd.immutable = true;
+    try {
+        Connection c(file, DatabasePassword(), cd);
+        FAIL() << "opened";
+    } catch (const SqliteError& e) {
+        EXPECT_EQ(e.extendedCode(), SQLITE_READONLY_ROLLBACK);
+        EXPECT_TRUE(e.message().contains(file));
+    }
+}
+
+TEST_F(Survival, CompactionIsRefusedWhileAnotherProcessHoldsTheFileAndTheOtherGoesOnWriting)
+{
+    const QString file = MakeStandard();
+    TKRTDaten_Access db(InfoFor(file), DatabasePassword());
+    db.AddEntry(0, QStringLiteral("Mine"), QString());
+    ChildProcess other({QStringLiteral("hold"), file});
+    ASSERT_EQ(other.readLine(), QStringLiteral("ready"));
+
+    auto expectRefused = [&](const char* when) {
+        try {
+            db.CompactDatabase();
+            ADD_FAILURE() << "compacted while " << when;
+        } catch (const EFehler& e) {
+            EXPECT_TRUE(e.message().contains(file)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String("anderen Benutzer"))) << e.message().toStdString();
+        }
+        // The refusing module is still open and working.
+        db.AddEntry(0, QStringLiteral("After refusal"), QString());
+    };
+    expectRefused("the other was idle");
+    other.writeLine(QStringLiteral("write"));
+    EXPECT_EQ(other.readLine(), QStringLiteral("ok"));
+    expectRefused("the other had written");
+    other.writeLine(QStringLiteral("write"));
+    EXPECT_EQ(other.readLine(), QStringLiteral("ok"));
+
+    // A reader of this program counts as a user too.
+    {
+        kv::db::OpenOptions readOnly;
+        readOnly.readOnly = true;
+        Connection reader(file, DatabasePassword(), readOnly);
+        other.writeLine(QStringLiteral("quit"));
+        EXPECT_EQ(other.waitForExit(), 0);
+        expectRefused("a reader was open");
+    }
+    EXPECT_NO_THROW(db.CompactDatabase());
+    EXPECT_EQ(CountRows(db.Db(), QStringLiteral("SELECT count(*) FROM Entries WHERE Ent_Description LIKE 'Held %'")), 2)
+        << "the other's writes are in the compacted file";
+    EXPECT_EQ(CountRows(db.Db(), QStringLiteral("SELECT count(*) FROM Entries WHERE Ent_Description = 'After refusal'")), 3);
+    EXPECT_EQ(IntegrityOf(db.Db()), QStringLiteral("ok"));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("Kartov.$$$")));
+}
+
+TEST_F(Survival, DamagedAndForeignFilesAreRefusedByNameBeforeAnythingIsWritten)
+{
+    const QString good = MakeStandard();
+    {
+        TKRTDaten_Access db(InfoFor(good), DatabasePassword());
+        for (int i = 0; i < 200; ++i)
+            db.AddEntry(0, QStringLiteral("Category %1").arg(i), QString());
+    }
+    const QByteArray goodBytes = FileBytes(good);
+    ASSERT_EQ(goodBytes.size() % 1024, 0);
+    const QString plain = folder.file("plain.sqlite");
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(plain).constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "CREATE TABLE INI (DBID TEXT, DBVersion INTEGER); INSERT INTO INI VALUES ('x', 2)", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    const QString otherKey = folder.file("otherkey.krt");
+    TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(otherKey, "Other", QString(), false, QStringLiteral("Another-Key"));
+    const QString newer = folder.file("newer.krt");
+    TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(newer, "Newer", QString(), false, DatabasePassword());
+    {
+        Connection c(newer, DatabasePassword());
+        c.execute(QStringLiteral("UPDATE INI SET DBVersion = %1").arg(CurrentDBVersion + 1));
+    }
+    ASSERT_TRUE(QDir().mkpath(folder.file("folder.krt")));
+
+    struct Case {
+        const char* name;
+        QString file;
+        QByteArray bytes;      // written to the file first, when not empty
+        bool emptyFile;
+        bool describable;      // BuildServerInfo may read its INI row (only the newer file)
+    };
+    const Case cases[] = {
+        {"lost its last bytes", folder.file("cut.krt"), goodBytes.left(goodBytes.size() - 100), false, false},
+        {"lost its last pages", folder.file("pages.krt"), goodBytes.left(goodBytes.size() - 4096), false, false},
+        {"empty", folder.file("empty.krt"), {}, true, false},
+        {"a folder", folder.file("folder.krt"), {}, false, false},
+        {"random bytes", folder.file("random.krt"), SampleBytes(8192, 9), false, false},
+        {"a plain SQLite file", plain, {}, false, false},
+        {"another key", otherKey, {}, false, false},
+        {"a newer version", newer, {}, false, true},
+    };
+    for (const Case& k : cases) {
+        if (!k.bytes.isEmpty() || k.emptyFile) {
+            ASSERT_TRUE(WriteBytes(k.file, k.bytes)) << k.name;
+        }
+        const QByteArray before = FileBytes(k.file);
+        auto expectRefused = [&](const char* how, auto open) {
+            try {
+                open();
+                ADD_FAILURE() << k.name << " opened " << how;
+            } catch (const EKartovia& e) {
+                EXPECT_TRUE(e.message().contains(k.file)) << k.name << " " << how << ": " << e.message().toStdString();
+            }
+            EXPECT_EQ(FileBytes(k.file), before) << k.name << " was written to " << how;
+        };
+        expectRefused("for writing", [&] { TKRTDaten_Access db(InfoFor(k.file), DatabasePassword()); });
+        expectRefused("as a portable database", [&] {
+            TKRTDaten_AccessSinglePlace db(InfoFor(k.file, 1, 3), DatabasePassword());
+        });
+        prompted.clear();
+        TServerInfo info;
+        const bool described = BuildServerInfo(k.file, info, prompt, manager);
+        EXPECT_EQ(described, k.describable) << k.name;
+        if (!described) {
+            ASSERT_EQ(prompted.size(), 1) << k.name << ": a refusal is shown, never a bare false";
+            EXPECT_TRUE(prompted.first().contains(k.file)) << k.name << ": " << prompted.first().toStdString();
+        }
+        EXPECT_EQ(FileBytes(k.file), before) << k.name;
+    }
+    // The good file still opens, both ways.
+    EXPECT_NO_THROW(TKRTDaten_Access(InfoFor(good), DatabasePassword()));
+    EXPECT_NO_THROW(TKRTDaten_AccessSinglePlace(InfoFor(good, 1, 3), DatabasePassword()));
+}
+
+TEST_F(Survival, AFailedCompactionOnAFullDiskLeavesNothingBesideTheFileAndNamesTheCause)
+{
+    const QString mountPoint = folder.file("small");
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    ChildProcess child({QStringLiteral("fulldisk"), mountPoint});
+    QStringList lines;
+    for (QString l = child.readLine(); !l.isEmpty(); l = child.readLine())
+        lines << l;
+    const int exit = child.waitForExit();
+    if (exit == 77)
+        GTEST_SKIP() << (lines.isEmpty() ? std::string("no tmpfs") : lines.first().toStdString());
+    ASSERT_EQ(exit, 0) << lines.join('\n').toStdString();
+    auto value = [&](const char* key) {
+        for (const QString& l : lines) {
+            if (l.startsWith(QLatin1String(key) + QLatin1Char(' ')))
+                return l.mid(static_cast<int>(std::strlen(key)) + 1);
+            if (l == QLatin1String(key))
+                return QString();
+        }
+        return QStringLiteral("<missing>");
+    };
+    EXPECT_TRUE(value("compact-error").contains(QLatin1String("full"))) << value("compact-error").toStdString();
+    EXPECT_EQ(value("leftover"), QString()) << "the failed copy and its journal are removed at once";
+    EXPECT_EQ(value("works"), QStringLiteral("yes"));
+    EXPECT_TRUE(value("copy-error").contains(QLatin1String("No space left on device"))) << value("copy-error").toStdString();
+}
