@@ -32,6 +32,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateSearchActions(); // search and filters
     CreateSettingsActions(); // settings dialog
     CreateHelpActions();   // help and live update
+    CreateInstallActions(); // installation, uninstall, about window and bonus pages
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();
@@ -87,8 +88,8 @@ void TMainForm::ActivateRunningInstance()
 
 void TMainForm::closeEvent(QCloseEvent* e)
 {
-    // Offering the installation to a program never installed comes with the install dialog.
     // The window always closes; the settings record itself is written by the program's end.
+    RunGuarded([this] { FormCloseQuery(); }, this);
     SaveAtClose();
     e->accept();
 }

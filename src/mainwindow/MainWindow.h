@@ -21,6 +21,7 @@
 
 class DropSource;
 class QAction;
+class QDialog;
 class QLabel;
 class QMenu;
 class QMimeData;
@@ -219,6 +220,19 @@ public:
     // Shows the live-update window modally and answers its result; tests replace it.
     std::function<int(TLiveUpdateForm&)> ShowLiveUpdateDialog;
     // ---- end of help and live update ----
+    // ---- Installation, uninstall, about window and bonus pages (MainWindowInstall.cpp) ----
+    // The installation dialog of the first start; records InstallDir and creates the
+    // standard database after an installation. True when one was made.
+    bool FirstStartInstall(bool OpenAfter);
+    // The close's question: a program not installed offers its installation.
+    void FormCloseQuery();
+    void UninstallActionExecute();
+    void ProgrammInfoActionExecute();
+    void PraemienkontoActionExecute(QAction* sender);
+    void WeiterEmpfehlenActionExecute();
+    // Shows the uninstall, about and bonus-page windows modally; tests replace it.
+    std::function<int(QDialog&)> ShowSupportDialog;
+    // ---- end of installation, uninstall, about window and bonus pages ----
 
 protected:
     bool event(QEvent* e) override;
@@ -280,6 +294,9 @@ private:
     // What a close saves, once.
     void SaveAtClose();
     bool m_ownsHelpHandler = false; // the help window was installed by this window
+    // Installation, uninstall, about window and bonus pages.
+    void CreateInstallActions();
+    int RunSupportDialog(QDialog& dialog);
 };
 
 // The one main window of the program (set while it exists).
