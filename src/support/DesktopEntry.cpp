@@ -47,7 +47,7 @@ QString DesktopEntryText(const TDesktopEntry& entry)
 {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
-                          "Version=1.5\n"
+                          "Version=1.0\n"
                           "Name=%1\n"
                           "Exec=%2\n"
                           "Icon=%3\n"
