@@ -1,8 +1,10 @@
 #include "mainwindow/MainWindow.h"
 
+#include "common/ShellNewMenu.h"
 #include "common/ShowHelp.h"
 #include "common/Typen.h"
 #include "mainwindow/actions/ActionRegistry.h"
+#include "mainwindow/databases/MediaQueue.h"
 #include "mainwindow/tree/CategoryTree.h"
 #include "mainwindow/tree/CategoryTreeManagerStore.h"
 #include "mainwindow/ApplicationEvents.h"
@@ -28,11 +30,15 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateCategoryTree();
     CreateResultList(); // result list
     CreatePreviewPages(); // document properties and the preview seam
+    CreatePropertiesPage();
     CreateActions();
     CreateSearchActions(); // search and filters
+    CreatePropertiesActions(); // document properties and new documents
+    SetPropertiesDefaults();
     CreateSettingsActions(); // settings dialog
     CreateHelpActions();   // help and live update
     CreateInstallActions(); // installation, uninstall, about window and bonus pages
+    CreateMediaWatch();    // databases on removable media
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();
@@ -88,8 +94,10 @@ void TMainForm::ActivateRunningInstance()
 
 void TMainForm::closeEvent(QCloseEvent* e)
 {
-    // The window always closes; the settings record itself is written by the program's end.
-    RunGuarded([this] { FormCloseQuery(); }, this);
+    // A program never installed offers its installation; the window closes whatever the answer.
+    // The settings record itself is written by the program's end.
+    if (!m_closeSaved)
+        RunGuarded([this] { FormCloseQuery(); }, this);
     SaveAtClose();
     e->accept();
 }

@@ -29,6 +29,7 @@
 
 void TMainForm::CreateInstallActions()
 {
+    FirstStartInstall = [this](bool OpenAfter) { return RunFirstStartInstall(OpenAfter); };
     QMenu* help = menuBar()->findChild<QMenu*>(QStringLiteral("HilfeItem"));
     const auto add = [this](QMenu* menu, const char* name, const QString& caption,
                             std::function<void(QAction*)> handler) {
@@ -52,7 +53,7 @@ void TMainForm::CreateInstallActions()
 
 int TMainForm::RunSupportDialog(QDialog& dialog) { return ShowSupportDialog ? ShowSupportDialog(dialog) : dialog.exec(); }
 
-bool TMainForm::FirstStartInstall(bool OpenAfter)
+bool TMainForm::RunFirstStartInstall(bool OpenAfter)
 {
     TInstallForm form(this);
     connect(&form, &TInstallForm::HelpRequested, &form,
@@ -83,8 +84,7 @@ void TMainForm::FormCloseQuery()
 {
     // A program never installed offers its installation when it is closed; whatever the
     // answer, the window closes.
-    if (Optionen.InstallDir.isEmpty())
-        FirstStartInstall(true);
+    EnsureInstalled(true);
 }
 
 void TMainForm::UninstallActionExecute()

@@ -40,6 +40,9 @@ public:
     std::function<void(QWidget* parent, const QString& text)> ShowMessage;
     QString OpenProgramQuestion;
     QString OpenFailedMessage;
+    // Opens a document in its default application; a program or launcher only after asking,
+    // a failure reported.
+    void OpenDocument(const QString& path);
 
     // The content, as a search fills it.
     void SetDocuments(const TFileInfos& docs) override;
@@ -114,7 +117,6 @@ protected:
 private:
     void SyncHiddenRows();
     void ApplyColumnsState(const TFileColumnsState& state);
-    void OpenDocument(const QString& path);
     std::vector<int> SelectedVisibleRows() const;
 
     TResultListModel* m_model = nullptr;
