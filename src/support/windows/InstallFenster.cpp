@@ -51,6 +51,7 @@ TInstallForm::TInstallForm(QWidget* owner) : QDialog(owner)
     OrdnerEdit = Named(new QLineEdit(this), "OrdnerEdit");
     OrdnerEdit->setMinimumWidth(360);
     OrdnerWaehlenButton = Named(new QPushButton(QStringLiteral("..."), this), "OrdnerWaehlenButton");
+    OrdnerWaehlenButton->setFixedWidth(OrdnerWaehlenButton->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 28);
     DesktopCB = Named(new QCheckBox(QStringLiteral("Verknüpfung auf dem Desktop"), this), "DesktopCB");
     StartMenuCB = Named(new QCheckBox(QStringLiteral("Verknüpfungen im Startmenü"), this), "StartMenuCB");
     DesktopCB->setChecked(true);
