@@ -352,6 +352,26 @@ int ShellMoveFiles(const QStringList& source, const QString& dest, TExistingTarg
     return 0;
 }
 
+bool IsSameFile(const QString& a, const QString& b)
+{
+    struct stat sa{};
+    struct stat sb{};
+    if (::lstat(QFile::encodeName(a).constData(), &sa) != 0 || ::lstat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int MoveFileTo(const QString& source, const QString& target, TExistingTarget existing)
+{
+    if (source.isEmpty() || target.isEmpty())
+        return EINVAL;
+    if (isRealFolder(target))
+        return EISDIR;
+    if (source != target && IsSameFile(source, target))
+        return EINVAL;
+    return moveItem(source, target, existing);
+}
+
 int ShellRenameFile(const QString& oldName, const QString& newName)
 {
     if (oldName.isEmpty() || newName.isEmpty())

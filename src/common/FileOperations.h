@@ -49,6 +49,15 @@ enum class TExistingTarget {
 int ShellMoveFiles(const QStringList& source, const QString& dest,
                    TExistingTarget existing = TExistingTarget::Refuse);
 
+// Moves the one file source to the full path target, both names taken literally (no wildcard
+// expansion, never "into" a folder): a folder at target answers EISDIR, and a target that is
+// source itself under another name (the same device and inode) answers EINVAL, so a file is
+// never put aside in favour of itself.
+int MoveFileTo(const QString& source, const QString& target, TExistingTarget existing);
+
+// The two paths name the same file (the same device and inode; links are not followed).
+bool IsSameFile(const QString& a, const QString& b);
+
 // Renames oldName to newName, refusing an existing newName (EEXIST). Does not cross file
 // systems (EXDEV).
 int ShellRenameFile(const QString& oldName, const QString& newName);

@@ -17,6 +17,13 @@ void Delay(uint32_t ms);
 void PushCursor(Qt::CursorShape cursor);
 void PopCursor();
 int32_t CursorCount();
+// The cursor pushed for a scope, popped also when the scope ends by an exception.
+struct TCursorScope {
+    explicit TCursorScope(Qt::CursorShape cursor = Qt::WaitCursor) { PushCursor(cursor); }
+    ~TCursorScope() { PopCursor(); }
+    TCursorScope(const TCursorScope&) = delete;
+    TCursorScope& operator=(const TCursorScope&) = delete;
+};
 
 // Strings and tokens.
 QString RemoveChars(const QString& s, const QSet<QChar>& chars);

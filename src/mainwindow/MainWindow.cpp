@@ -31,9 +31,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateResultList(); // result list
     CreatePreviewPages(); // document properties and the preview seam
     CreatePropertiesPage();
+    CreatePreviewPane();  // the content tab's pages
     CreateActions();
     CreateSearchActions(); // search and filters
     CreatePropertiesActions(); // document properties and new documents
+    CreateDokPopupMenu();  // document actions: the menu holds search actions too
     SetPropertiesDefaults();
     CreateSettingsActions(); // settings dialog
     CreateHelpActions();   // help and live update

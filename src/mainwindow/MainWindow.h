@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/actions/PaneState.h"
 #include "mainwindow/actions/StatusNesting.h"
+#include "mainwindow/preview/PreviewMusic.h"
 
 #include "common/Typen.h"
 
@@ -38,6 +39,9 @@ class QToolButton;
 class TResultList;
 class TActionRegistry;
 class TFilterForm;
+class TAbbruchForm;
+
+class TPreviewPane;
 class TEinstellungenForm;
 class TExportForm;
 class TImportForm;
@@ -62,6 +66,8 @@ enum class TDropPosition;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
+    // Document actions: the language script's text before the files the trash refused.
+    Q_PROPERTY(QString TrashRefusedMessage MEMBER TrashRefusedMessage)
 public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
@@ -205,6 +211,36 @@ public:
     void FilterAufhebenButtonClick();
     // ---- end of search and filters ----
 
+    // ---- Document actions (MainWindowDocuments.cpp) ----
+    QMenu* DokPopupMenu = nullptr; // the result list's pop-up menu
+    void DoksKopierenActionExecute();
+    void DokEntfernenActionExecute();
+    void DokLoeschenActionExecute();
+    void ChangeFileActionExecute();
+    void DokUmbenennenActionExecute();
+    void DoksVerschiebenActionExecute();
+    void ZuordnungAufhebenActionExecute();
+    void DeleteDocuments(bool Physically);
+    void ChangeDocumentFile();
+    void RenameDocument();
+    void MoveDocuments();
+    // The record of a document whose file now lies at newPath, read back and stored into its
+    // list entry; answers the refreshed record.
+    TFileInfo RefreshDocumentRecord(const TFileInfo& doc, const QString& newPath);
+
+    // What the document actions ask and tell; tests replace them. DocumentQuestion answers
+    // QMessageBox::Yes, No or Cancel; ReplaceQuestion the same (ConfirmFileReplace);
+    // RenameDialog the new full path (empty when cancelled); ChangeFileDialog one chosen path;
+    // ChooseFolder (the window's one folder chooser) the target folder; MoveProgressShown sees the
+    // progress window of a move once it is shown.
+    std::function<int(const QString& text)> DocumentQuestion;
+    std::function<void(const QString& text)> DocumentMessage;
+    std::function<int(const QString& existing, const QString& newFile)> ReplaceQuestion;
+    std::function<QString(const QString& folder, const QString& oldName)> RenameDialog;
+    std::function<QString(const QString& title, const QString& dir)> ChangeFileDialog;
+    std::function<void(TAbbruchForm& progress)> MoveProgressShown;
+    QString TrashRefusedMessage = QStringLiteral("Diese Dateien konnten nicht in den Papierkorb verschoben werden:");
+    // ---- end of document actions ----
     // ---- Settings dialog (MainWindowSettings.cpp) ----
     // Shows the settings dialog and answers its result; the default shows it modally.
     std::function<int(TEinstellungenForm&)> ShowSettingsDialog;
@@ -383,6 +419,23 @@ signals:
 public:
     // ---- end of filing assistants and the folder drop ----
 
+    // ---- Preview pane (MainWindowPreviewPane.cpp) ----
+    TPreviewPane* ViewerPane = nullptr; // the pages of DokInhaltSheet
+    QAction* BilderSkalierenAction = nullptr;
+    QString PreviewCaption; // VorschauHeaderPanel's caption as translated
+    void PlugInPageControlChange();
+    void PreviewFocusedDocument();
+    // The focused document of control (none: the window's focused control); ids -1 otherwise.
+    TFileInfo FocusedFileInfo(const QObject* Sender) const;
+    void KeineVorschauStartProgramLabelClick();
+    void BilderSkalierenActionExecute();
+    // The music player of the preview; none until the music work registers one.
+    void SetPreviewMusic(std::unique_ptr<TPreviewMusic> player);
+    TPreviewMusic* PreviewMusicPlayer() const { return m_previewMusic.get(); }
+    // Stops the preview's music; errors are ignored.
+    void StopPreviewMusic(bool closeDevice);
+    // ---- end of preview pane ----
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -438,6 +491,13 @@ private:
     QToolButton* m_sbSchliessenButton = nullptr;
     QToolButton* m_filterAufhebenButton = nullptr;
 
+    // Document actions.
+    void CreateDocumentActions(QMenu* editMenu);
+    void CreateDokPopupMenu();
+    // The selection of the result list and its database; false (after the refusal's message)
+    // when the action must end.
+    bool DocumentSelection(TFileInfos& docs, TServerInfo& info, bool oneDatabase, bool fileExists);
+    void RemoveReplacedRecord(int32_t serverID, const QString& path, int32_t keepFileID);
     // Document properties and the preview seam.
     void CreatePreviewPages();
     void CreatePropertiesPage();
@@ -446,6 +506,12 @@ private:
     bool m_pageEnabled = false;   // the page and the description row (false: read-only or none)
     bool m_userEditingMemo = true; // false while the page is filled by the program
     TEntryZuordnungen m_unshownAssignments; // change mode: assigned categories without a node
+
+    // Preview pane.
+    void CreatePreviewPane();
+    void CreatePreviewActions(QMenu* viewMenu);
+    void ShowPreviewHeader();
+    std::unique_ptr<TPreviewMusic> m_previewMusic;
     // Help and live update.
     void CreateHelpActions();
     // What a close saves, once.

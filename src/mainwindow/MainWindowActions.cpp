@@ -107,6 +107,7 @@ void TMainForm::CreateActions()
     CreateDatabaseActions();
     CreateExportImportDialogs();
     CreateAssistantActions(Baum1->BaumPopupMenu());
+    CreateDocumentActions(edit);
 
     // The pane commands run their own handlers (they are connected by the layout).
     QMenu* view = menuBar()->addMenu(QStringLiteral("Ansicht"));
@@ -114,6 +115,7 @@ void TMainForm::CreateActions()
     view->addAction(MainLayout.ErgebnisAction);
     view->addAction(MainLayout.VorschauAction);
     view->addAction(MainLayout.WinExpNormalAnsichtAction);
+    CreatePreviewActions(view);
 
     // The idle update: the enabled state follows the tree, the busy state and the panes.
     const auto update = [this] { RunGuarded([this] { m_actions->UpdateAll(); }, this); };

@@ -72,6 +72,8 @@ void TMainForm::DEUActionExecute(QAction* sender)
     LoadMessages();
     TranslateForm(this);
     ShowResultCount(); // result list
+    PreviewCaption = MainLayout.VorschauHeaderPanel->text();
+    ShowPreviewHeader();
     // The player frame comes with its pane.
 
     // Every open window hears of the change, in the screen's window order.

@@ -150,8 +150,7 @@ void TMainForm::RechtsPanelResize()
 
 bool TMainForm::IsContentPreviewShowing() const
 {
-    // The preview's tabs come with the preview pane; until then its content is what shows.
-    return IsPreviewVisible();
+    return IsPreviewVisible() && PlugInPageControl && PlugInPageControl->currentWidget() == DokInhaltSheet;
 }
 
 void TMainForm::SetCategoryTreeWidget(QWidget* tree, std::function<std::optional<int>()> lastNodeBottom)
@@ -201,8 +200,9 @@ void TMainForm::WinExplorerSchliessenButtonClick() { MainLayout.WinExpNormalAnsi
 void TMainForm::VorschauActionExecute()
 {
     SetPreviewVisible(!IsPreviewVisible());
-    // Stopping the music and letting the preview follow the current document come with the
-    // player and the preview pane.
+    StopPreviewMusic(true);
+    // The preview follows the current document at once.
+    ViewerTimerTimer();
 }
 
 void TMainForm::VorschauSchliessenButtonClick() { MainLayout.VorschauAction->trigger(); }

@@ -3,11 +3,14 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/ApplicationEvents.h"
+#include "mainwindow/preview/PreviewDecisions.h"
 #include "mainwindow/results/ResultList.h"
 
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace {
 
@@ -54,7 +57,8 @@ void TMainForm::CreatePreviewPages()
 
 void TMainForm::RequestPreview(const TFileInfo& Info)
 {
-    if (!Info.FullPath.isEmpty() && Info.FullPath == CurrentDocument.FullPath)
+    // The same path as another record (a written document after its proposal) starts anew.
+    if (!StartsNewCycle(CurrentDocument, Info))
         return;
     CurrentDocument = Info;
     PreviewShown = false;
@@ -66,11 +70,16 @@ void TMainForm::RequestPreview(const TFileInfo& Info)
 void TMainForm::ViewerTimerTimer()
 {
     ViewerTimer->stop();
-    ShowPreviewContent(false);
+    // A content that cannot be shown still lets the properties and the header follow, so
+    // they never keep the previous document's texts; its error is shown afterwards.
+    std::exception_ptr contentError;
+    try {
+        ShowPreviewContent(false);
+    } catch (...) {
+        contentError = std::current_exception();
+    }
     ShowDocumentProperties(false);
-}
-
-void TMainForm::ShowPreviewContent(bool /*Force*/)
-{
-    // The content pages come with the preview pane; until then the content tab stays empty.
+    ShowPreviewHeader();
+    if (contentError)
+        std::rethrow_exception(contentError);
 }

@@ -197,7 +197,9 @@ TDBSuchAuftrag TMainForm::BuildSearchRequest(uint8_t Kind) const
 
 void TMainForm::RunSearch(const TDBSuchAuftrag& Request)
 {
-    // The preview's player stops once the player is in the preview pane.
+    // The old list's document leaves the preview.
+    StopPreviewMusic(true);
+    RequestPreview(NoDocument());
     ResultCaption = TranslatedResultCaption(QStringLiteral("Suchergebnis"));
     bool finished = false;
     m_searchCancelled = false;

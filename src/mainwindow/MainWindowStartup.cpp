@@ -28,6 +28,7 @@ void TMainForm::DeferredStartup()
     TranslateForm(this);
     ShowResultCount();
     SetResultColumnTitles(); // result list
+    PreviewCaption = MainLayout.VorschauHeaderPanel->text();
     // The player frame comes with its pane.
 
     Delay(1);
@@ -56,7 +57,8 @@ void TMainForm::DeferredStartup()
 
     menuBar()->show();
 
-    // The preview's empty document and the scanner: their units.
+    // The preview shows its no-document page. The scanner comes with its unit.
+    RequestPreview(NoDocument());
 
     LoadLogo();
     MainLayout.PageControl->setCurrentWidget(MainLayout.HauptSeite);

@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTimer>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -171,7 +173,14 @@ TEST_F(ColourTest, PaneTextsComeFromTheLanguageScript)
     TMainForm& f = Start();
     const TMainLayout& L = f.MainLayout;
     EXPECT_EQ(L.ErgebnisHeaderPanel->text(), QStringLiteral("Search result"));
-    EXPECT_EQ(L.VorschauHeaderPanel->text(), QStringLiteral("Preview"));
+    // The preview's header is the translated caption followed by the document's description;
+    // start-up shows the empty document once the viewer timer has fired.
+    EXPECT_EQ(f.PreviewCaption, QStringLiteral("Preview"));
+    QElapsedTimer t;
+    t.start();
+    while (f.ViewerTimer->isActive() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(L.VorschauHeaderPanel->text(), QStringLiteral("Preview []"));
     EXPECT_EQ(L.WinExplorerMaxButton->toolTip(), QStringLiteral("Maximise file explorer"));
     EXPECT_EQ(L.ToolbarFarbeEinstellenItem->text(), QStringLiteral("Set colour"));
     EXPECT_EQ(L.WinExpNormalAnsichtAction->text(), QStringLiteral("File explorer"));

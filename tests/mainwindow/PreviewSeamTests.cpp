@@ -45,11 +45,17 @@ TEST_F(PreviewSeamTest, SamePathDoesNothingAnotherOneClearsAndRestarts)
     EXPECT_FALSE(f.ViewerTimer->isActive());
     EXPECT_TRUE(f.PropertiesShown);
 
-    // The same path with other ids keeps what is shown.
-    f.RequestPreview(Doc(QStringLiteral("/a/b.txt"), 2, 9));
-    EXPECT_EQ(f.CurrentDocument.FileID, 7);
+    // The same record again keeps what is shown.
+    f.RequestPreview(Doc(QStringLiteral("/a/b.txt"), 1, 7));
     EXPECT_TRUE(f.PropertiesShown);
     EXPECT_FALSE(f.ViewerTimer->isActive());
+
+    // The same path as another record (a written document after its proposal) starts anew.
+    f.RequestPreview(Doc(QStringLiteral("/a/b.txt"), 2, 9));
+    EXPECT_EQ(f.CurrentDocument.FileID, 9);
+    EXPECT_FALSE(f.PropertiesShown);
+    EXPECT_TRUE(f.ViewerTimer->isActive());
+    f.ViewerTimerTimer();
 
     // Another path, and an empty one every time.
     f.RequestPreview(Doc(QStringLiteral("/a/c.txt"), 1, 8));

@@ -59,6 +59,8 @@ public:
     QModelIndex FindFileNode(int32_t serverID, int32_t fileID) const;
     // Stores rec in the row of its ServerID and FileID; false when there is none.
     bool UpdateFileNode(const TFileInfo& rec);
+    // Deletes the rows of these nodes (records taken from this list) in one change.
+    void RemoveNodes(const QList<void*>& nodes) { m_model->RemoveNodes(nodes); }
     bool UpdateFileNodeProps(const TDokEigenschaften& props) { return UpdateFileNode(props.FileInfo); }
 
     // Columns.

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QMimeData>
+#include <QSet>
 
 #include <algorithm>
 
@@ -51,6 +52,17 @@ void TResultListModel::SetDocuments(const TFileInfos& docs)
         row->Hidden = m_filter && !m_filter(row->Info);
         m_rows.push_back(std::move(row));
     }
+    RowIndexChanged();
+    endResetModel();
+}
+
+void TResultListModel::RemoveNodes(const QList<void*>& nodes)
+{
+    if (nodes.isEmpty())
+        return;
+    const QSet<const void*> gone(nodes.cbegin(), nodes.cend());
+    beginResetModel();
+    std::erase_if(m_rows, [&](const std::unique_ptr<TRow>& r) { return gone.contains(r.get()); });
     RowIndexChanged();
     endResetModel();
 }

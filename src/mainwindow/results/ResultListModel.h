@@ -46,6 +46,8 @@ public:
     void* NodeAt(int row) const;
     int RowOf(const void* node) const; // -1 for a node not (or no longer) in the list
     void SetRecord(int row, const TFileInfo& rec);
+    // Takes the rows of these nodes out in one model change; unknown nodes are ignored.
+    void RemoveNodes(const QList<void*>& nodes);
     int FindRow(int32_t serverID, int32_t fileID) const;
     // The first visible row from start on (wrapping) whose description begins with typed.
     int FindIncremental(int start, const QString& typed) const;

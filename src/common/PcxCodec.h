@@ -1,0 +1,21 @@
+#pragma once
+// Reading PCX pictures: 1, 2, 4 and 8 bits per pixel in one plane (with the header's or the
+// trailing 256-colour palette), four 1-bit planes (16 colours), and three or four 8-bit planes
+// (RGB, RGBA), run-length encoded or plain. Every size comes from the file, so each one is
+// checked before anything is allocated.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+// Pictures larger than this in decoded bytes are refused as if damaged.
+constexpr int64_t kPictureByteLimit = int64_t(512) * 1024 * 1024;
+
+// The file starts like a PCX picture (checks the header only).
+bool LooksLikePcx(const QByteArray& head);
+
+// Decodes data into image; false with a short English reason when the bytes are no PCX picture
+// the codec reads, are cut short, or decode larger than kPictureByteLimit.
+bool DecodePcx(const QByteArray& data, QImage& image, QString* error = nullptr);
