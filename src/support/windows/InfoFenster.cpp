@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "common/StartupGlobals.h"
 #include "common/TranslateForm.h"
+#include "dialogs/DialogParts.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -11,17 +12,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
 
 TInfoForm::TInfoForm(QWidget* owner) : QDialog(owner)
 {

@@ -3,7 +3,7 @@
 #include "common/KvUTIL.h"
 #include "common/Messages.h"
 #include "common/TranslateForm.h"
-#include "dialogs/SelectDirectoryFenster.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/ShowMessage.h"
 #include "support/Installation.h"
 
@@ -16,13 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 TInstallDialogRunner& Runner()
 {
@@ -86,9 +79,7 @@ TInstallForm::TInstallForm(QWidget* owner) : QDialog(owner)
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    ChooseFolder = [](const QString& initial, const QString& caption) {
-        return SelectDirectory(initial, caption, QString(), QString(), QString());
-    };
+    ChooseFolder = DefaultFolderChooser();
     Inform = [this](const QString& text) { ShowMessage(this, text); };
 
     connect(OrdnerWaehlenButton, &QPushButton::clicked, this, &TInstallForm::OrdnerWaehlenButtonClick);
@@ -109,7 +100,7 @@ void TInstallForm::FormCreate()
 
 void TInstallForm::OrdnerWaehlenButtonClick()
 {
-    const QString chosen = ChooseFolder(OrdnerEdit->text(), Message95);
+    const QString chosen = ChooseFolder(OrdnerEdit->text(), Message95, QString(), QString(), QString());
     if (!chosen.isEmpty())
         OrdnerEdit->setText(PathJoin(chosen, QStringLiteral("Kartov")));
 }

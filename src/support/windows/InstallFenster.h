@@ -2,6 +2,8 @@
 // The installation window: the program folder, the shortcuts wanted and the user's e-mail
 // address. The run itself is InstallProgram; the window stays open after it.
 
+#include "dialogs/FolderChooser.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -34,9 +36,8 @@ public:
     // The program to copy; empty: the running one (tests give a small file).
     QString ProgramFile;
 
-    // The folder chooser (initial folder, caption; '' when cancelled) and how a refusal is
-    // told; tests replace them.
-    std::function<QString(const QString& initial, const QString& caption)> ChooseFolder;
+    // The folder chooser and how a refusal is told; tests replace them.
+    TFolderChooser ChooseFolder;
     std::function<void(const QString& text)> Inform;
 
     void OrdnerWaehlenButtonClick();

@@ -1,6 +1,7 @@
 #include "support/windows/InternetFenster.h"
 
 #include "common/TranslateForm.h"
+#include "dialogs/DialogParts.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -8,17 +9,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
 
 TInternetForm::TInternetForm(QWidget* owner, const QString& caption, const QString& url) : QDialog(owner), URL(url)
 {

@@ -1,23 +1,13 @@
 #include "support/windows/UnInstallFenster.h"
 
 #include "common/TranslateForm.h"
+#include "dialogs/DialogParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
 
 TUninstallForm::TUninstallForm(QWidget* owner, TUninstallTargets targets) : QDialog(owner), Targets(std::move(targets))
 {

@@ -85,14 +85,17 @@ TEST_F(InstallFormTest, ProposesTheDataFolderAndTheChoosersFolderPlusKartov)
     EXPECT_TRUE(form->StartMenuCB->isChecked());
     EXPECT_FALSE(form->InstallRun);
     QString asked;
-    form->ChooseFolder = [&](const QString& initial, const QString& caption) {
+    form->ChooseFolder = [&](const QString& initial, const QString& caption, const QString&, const QString&,
+                             const QString&) {
         asked = initial + u'|' + caption;
         return home->path() + QStringLiteral("/Apps");
     };
     form->OrdnerWaehlenButton->click();
     EXPECT_EQ(asked, home->dataHome() + QStringLiteral("/Kartov|") + Message95);
     EXPECT_EQ(form->OrdnerEdit->text(), home->path() + QStringLiteral("/Apps/Kartov"));
-    form->ChooseFolder = [](const QString&, const QString&) { return QString(); };
+    form->ChooseFolder = [](const QString&, const QString&, const QString&, const QString&, const QString&) {
+        return QString();
+    };
     form->OrdnerWaehlenButton->click();
     EXPECT_EQ(form->OrdnerEdit->text(), home->path() + QStringLiteral("/Apps/Kartov"));
 
