@@ -1,4 +1,4 @@
-// The version file of the live update: its lines and the version values read from them.
+// The version file of the live update and Ref.txt: their lines and the values read from them.
 #include "support/LiveUpdateVersions.h"
 
 #include <QByteArray>
@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         (void)RemoteProgramVersion(VersionValue(lines, QStringLiteral("program")), separator);
     }
+    (void)VersionValue(lines, QStringLiteral("RefEMail"));
     (void)ProgressText(qint64(size), qint64(size) / 2, 1, QStringLiteral("bytes"));
     return 0;
 }

@@ -41,6 +41,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     SetPropertiesDefaults();
     CreateSettingsActions(); // settings dialog
     CreateHelpActions();   // help and live update
+    CreateInstallActions(); // installation, uninstall, about window and bonus pages
     CreateMediaWatch();    // databases on removable media
 
     // The main menu stays away until the start-up has finished.
@@ -105,7 +106,7 @@ void TMainForm::closeEvent(QCloseEvent* e)
     // A program never installed offers its installation; the window closes whatever the answer.
     // The settings record itself is written by the program's end.
     if (!m_closeSaved)
-        RunGuarded([this] { EnsureInstalled(true); }, this);
+        RunGuarded([this] { FormCloseQuery(); }, this);
     SaveAtClose();
     e->accept();
 }

@@ -22,6 +22,7 @@
 
 class DropSource;
 class QAction;
+class QDialog;
 class QLabel;
 class QMenu;
 class QMimeData;
@@ -342,6 +343,20 @@ public:
     // Shows the live-update window modally and answers its result; tests replace it.
     std::function<int(TLiveUpdateForm&)> ShowLiveUpdateDialog;
     // ---- end of help and live update ----
+    // ---- Installation, uninstall, about window and bonus pages (MainWindowInstall.cpp) ----
+    // The installation dialog of the first start (the FirstStartInstall hook); records
+    // InstallDir and creates the standard database after an installation. True when one was
+    // made.
+    bool RunFirstStartInstall(bool OpenAfter);
+    // The close's question: a program not installed offers its installation.
+    void FormCloseQuery();
+    void UninstallActionExecute();
+    void ProgrammInfoActionExecute();
+    void PraemienkontoActionExecute(QAction* sender);
+    void WeiterEmpfehlenActionExecute();
+    // Shows the uninstall, about and bonus-page windows modally; tests replace it.
+    std::function<int(QDialog&)> ShowSupportDialog;
+    // ---- end of installation, uninstall, about window and bonus pages ----
     // ---- Database actions and removable media (MainWindowDatabases.cpp, MainWindowMedia.cpp) ----
     // True when the database engine is there; otherwise the missing-engine notice, and false.
     bool EngineAvailable();
@@ -535,6 +550,9 @@ private:
     // What a close saves, once.
     void SaveAtClose();
     bool m_ownsHelpHandler = false; // the help window was installed by this window
+    // Installation, uninstall, about window and bonus pages.
+    void CreateInstallActions();
+    int RunSupportDialog(QDialog& dialog);
     // Database actions and removable media.
     void CreateDatabaseActions();
     void CreateMediaWatch();

@@ -57,7 +57,7 @@ TEST_F(MainWindowHelpTest, TheHelpMenuAndF1)
     QStringList names;
     for (QAction* a : menu->actions())
         names << a->objectName();
-    EXPECT_EQ(names, QStringList({"HilfeAction", "LiveUpdateAction"}));
+    EXPECT_EQ(names, QStringList({"HilfeAction", "LiveUpdateAction", "", "ProgrammInfoAction", "UninstallAction"}));
     QAction* help = f.Actions().Action(QStringLiteral("HilfeAction"));
     EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(help->shortcutContext(), Qt::ApplicationShortcut);

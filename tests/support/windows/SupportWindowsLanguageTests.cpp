@@ -3,6 +3,10 @@
 #include "common/LangScript.h"
 #include "common/Settings.h"
 #include "support/windows/HilfeFenster.h"
+#include "support/windows/InfoFenster.h"
+#include "support/windows/InstallFenster.h"
+#include "support/windows/InternetFenster.h"
+#include "support/windows/UnInstallFenster.h"
 #include "support/windows/LiveUpdateFenster.h"
 
 #include <QLabel>
@@ -40,6 +44,39 @@ TEST(SupportWindowsLanguageTest, EveryLanguageHasEveryKey)
         EXPECT_EQ(KeysOf(QStringLiteral("[HilfeForm-%1]").arg(lang)), help);
         EXPECT_EQ(KeysOf(QStringLiteral("[LiveUpdateForm-%1]").arg(lang)), update);
     }
+}
+
+TEST(SupportWindowsLanguageTest, InstallationAboutAndBonusWindowsInEveryLanguage)
+{
+    const QStringList install = {"Caption",          "InfoLabel.Caption",       "OrdnerLabel.Caption",
+                                 "OrdnerWaehlenButton.Hint", "DesktopCB.Caption", "StartMenuCB.Caption",
+                                 "EMailLabel.Caption", "StartButton.Caption",   "SchliessenButton.Caption",
+                                 "HilfeButton.Caption"};
+    const QStringList uninstall = {"Caption",           "InfoLabel.Caption",     "OrdnerLabel.Caption",
+                                   "NurProgrammRB.Caption", "KomplettRB.Caption", "WarnungLabel.Caption",
+                                   "UninstallButton.Caption", "SchliessenButton.Caption"};
+    const QStringList info = {"Caption", "InfoLabel.Caption", "SchliessenButton.Caption"};
+    const QStringList internet = {"HilfeLabel.Caption", "VerbindenButton.Caption", "AbbruchButton.Caption"};
+    const QString saved = Optionen.Language;
+    QStringList texts;
+    for (const QString& lang : kLanguages) {
+        SCOPED_TRACE(lang.toStdString());
+        EXPECT_EQ(KeysOf(QStringLiteral("[InstallForm-%1]").arg(lang)), install);
+        EXPECT_EQ(KeysOf(QStringLiteral("[UninstallForm-%1]").arg(lang)), uninstall);
+        EXPECT_EQ(KeysOf(QStringLiteral("[InfoForm-%1]").arg(lang)), info);
+        EXPECT_EQ(KeysOf(QStringLiteral("[InternetForm-%1]").arg(lang)), internet);
+        Optionen.Language = lang;
+        TInstallForm installForm(nullptr);
+        TUninstallForm uninstallForm(nullptr, {});
+        TInfoForm infoForm(nullptr);
+        TInternetForm internetForm(nullptr, QStringLiteral("x"), QString());
+        texts << installForm.InfoLabel->text() + uninstallForm.InfoLabel->text() + infoForm.InfoLabel->text() +
+                     internetForm.HilfeLabel->text();
+        EXPECT_EQ(internetForm.windowTitle(), QStringLiteral("x"));
+    }
+    Optionen.Language = saved;
+    texts.removeDuplicates();
+    EXPECT_EQ(texts.size(), kLanguages.size());
 }
 
 TEST(SupportWindowsLanguageTest, TheWindowsSpeakTheChosenLanguage)

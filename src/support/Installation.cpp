@@ -1,0 +1,86 @@
+#include "support/Installation.h"
+
+#include "common/InstallCopy.h"
+#include "common/KvUTIL.h"
+#include "common/Messages.h"
+#include "common/Settings.h"
+#include "common/StartupGlobals.h"
+#include "support/DemoDBFunctions.h"
+#include "support/DesktopEntry.h"
+#include "support/InstallFolders.h"
+#include "support/RefFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr QFileDevice::Permissions kMenuEntryMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther;
+// Desktops start entries on the desktop only when they are executable.
+constexpr QFileDevice::Permissions kDesktopEntryMode =
+    kMenuEntryMode | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+
+} // namespace
+
+void WriteShortcuts(const QString& installedExe, bool desktop, bool startMenu)
+{
+    const QString folder = QFileInfo(installedExe).absolutePath();
+    TDesktopEntry entry{QStringLiteral("Kartovia"), installedExe, {}, PathJoin(folder, QLatin1String(InstalledIconName)),
+                        folder + u'/'};
+    if (desktop && !DesktopDir.isEmpty() && QDir().mkpath(DesktopDir))
+        (void)WriteDesktopEntry(PathJoin(DesktopDir, QLatin1String(DesktopEntryName)), entry, kDesktopEntryMode);
+    if (!startMenu)
+        return;
+    QString menu;
+    ProgramsMenuFolder(false, menu);
+    if (menu.isEmpty())
+        return;
+    const QString sub = PathJoin(menu, QLatin1String(StartMenuSubFolder));
+    if (!QDir().mkpath(sub))
+        return;
+    (void)WriteDesktopEntry(PathJoin(sub, QLatin1String(DesktopEntryName)), entry, kMenuEntryMode);
+    TDesktopEntry help = entry;
+    help.Name = Message184;
+    help.Arguments = {QStringLiteral("/h")};
+    (void)WriteDesktopEntry(PathJoin(sub, QLatin1String(HelpDesktopEntryName)), help, kMenuEntryMode);
+}
+
+TInstallOutcome InstallProgram(const TInstallChoice& choice)
+{
+    TInstallOutcome outcome;
+    if (!CanWriteIni(WinDir)) {
+        outcome.Message = Message183;
+        return outcome;
+    }
+    const QString folder = choice.Folder.trimmed();
+    if (folder.isEmpty()) {
+        outcome.Message = Message47;
+        return outcome;
+    }
+    // Nothing is written before the copy has succeeded, and never into a folder that an
+    // uninstall could not remove on its own.
+    InstalledExeName = IsRefusedInstallFolder(folder)
+                           ? QString()
+                           : (choice.Program.isEmpty() ? InstallCopyProgram(folder)
+                                                       : InstallCopyProgram(folder, choice.Program));
+    if (InstalledExeName.isEmpty()) {
+        outcome.Message = FormatMessage(Message46, folder);
+        return outcome;
+    }
+    outcome.InstalledExe = InstalledExeName;
+    const QString dir = QFileInfo(InstalledExeName).absolutePath();
+    (void)WriteInstallMarker(dir);
+    (void)ExtractResourceToFile(QStringLiteral("LOGO"), QLatin1String(InstalledIconName),
+                                PathJoin(dir, QLatin1String(InstalledIconName)));
+    if (DemoDBEnabled)
+        CreateDemoDB(PathJoin(dir, QStringLiteral("DemoDB")));
+    outcome.InstallRun = true;
+
+    if (const auto ref = RefEMailOf(AppDir))
+        Optionen.RefEMail = *ref;
+    WriteShortcuts(InstalledExeName, choice.Desktop, choice.StartMenu);
+    Optionen.EMail = choice.EMail;
+    outcome.Message = Message125;
+    return outcome;
+}
