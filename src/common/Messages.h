@@ -185,6 +185,8 @@ extern QString Message181;
 extern QString Message182;
 extern QString Message183;
 extern QString Message184;
+extern QString Message185; // another file of an open writable database: refused
+extern QString Message186; // a medium's database with objects of its own: refused
 extern QString MsgDlgWarning;
 extern QString MsgDlgError;
 extern QString MsgDlgInformation;
@@ -221,7 +223,7 @@ struct TMessageEntry {
     QString* Text;
 };
 
-inline constexpr int MessageCount = 208;
+inline constexpr int MessageCount = 210;
 // Every key in its declared order; the language script is read in this order.
 extern const std::array<TMessageEntry, MessageCount> MessageTable;
 

@@ -10,6 +10,7 @@
 #include "database/ImportResult.h"
 #include "database/Progress.h"
 #include "database/SearchTranslation.h"
+#include "platform/ShellNotification.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,15 +24,6 @@ public:
     virtual ~TDataRow() = default;
     virtual QString AsString(const QString& column) const = 0;  // NULL reads as empty
     virtual int32_t AsInteger(const QString& column) const = 0; // NULL reads as 0
-};
-
-// A change reported by the file manager: an item or a folder that was renamed or moved,
-// with its old path (Path1) and its new path (Path2).
-struct TShellNotification {
-    enum class TKind : uint8_t { Other, ItemRenamed, FolderRenamed };
-    TKind Kind = TKind::Other;
-    QString Path1;
-    QString Path2;
 };
 
 // Raised by an operation that no data module implements.

@@ -141,6 +141,14 @@ void WriteTextLines(const QString& path, const QStringList& lines)
 
 } // namespace
 
+QStringList TKRTDaten_Access::ExportSchemaStatements()
+{
+    QStringList statements{ProgramSchemaStatements().first()}; // the INI table
+    for (const char* sql : kExportSchema)
+        statements.append(QString::fromLatin1(sql));
+    return statements;
+}
+
 void TKRTDaten_Access::CreateExportDatabase(const QString& fileName, const QString& description,
                                             const QString& password)
 {

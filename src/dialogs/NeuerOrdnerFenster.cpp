@@ -2,6 +2,7 @@
 
 #include "common/KvUTIL.h"
 #include "common/Messages.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/ShowMessage.h"
 
 #include <QDir>
@@ -16,13 +17,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // Any entry counts, a dangling link included: the new folder could not take its name.
 bool EntryExists(const QString& path)

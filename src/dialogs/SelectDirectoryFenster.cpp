@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "common/PathServices.h"
 #include "common/TranslateForm.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/FolderTree.h"
 #include "dialogs/NeuerOrdnerFenster.h"
 #include "dialogs/ShowMessage.h"
@@ -23,17 +24,6 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
-
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
 
 QString AskNewFolderNameWithDialog(QWidget* parent, const QString& parentDir)
 {

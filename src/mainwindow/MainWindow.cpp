@@ -3,6 +3,7 @@
 #include "common/ShowHelp.h"
 #include "common/Typen.h"
 #include "mainwindow/actions/ActionRegistry.h"
+#include "mainwindow/databases/MediaQueue.h"
 #include "mainwindow/tree/CategoryTree.h"
 #include "mainwindow/tree/CategoryTreeManagerStore.h"
 #include "mainwindow/ApplicationEvents.h"
@@ -34,6 +35,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateDokPopupMenu();  // document actions: the menu holds search actions too
     CreateSettingsActions(); // settings dialog
     CreateHelpActions();   // help and live update
+    CreateMediaWatch();    // databases on removable media
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();
@@ -89,8 +91,10 @@ void TMainForm::ActivateRunningInstance()
 
 void TMainForm::closeEvent(QCloseEvent* e)
 {
-    // Offering the installation to a program never installed comes with the install dialog.
-    // The window always closes; the settings record itself is written by the program's end.
+    // A program never installed offers its installation; the window closes whatever the answer.
+    // The settings record itself is written by the program's end.
+    if (!m_closeSaved)
+        RunGuarded([this] { EnsureInstalled(true); }, this);
     SaveAtClose();
     e->accept();
 }

@@ -36,10 +36,21 @@ class TAbbruchForm;
 
 class TPreviewPane;
 class TEinstellungenForm;
+class TExportForm;
+class TImportForm;
 class TLiveUpdateForm;
+class TStdAblageAssistentForm;
+class TVerzeichnisWizardForm;
+class TZuordnungsWizardForm;
 class TCategoryTree;
 class TManagerCategoryStore;
+class TMediaQueue;
+namespace kv {
+class MountWatcher;
+}
 struct TActionInputs;
+struct TEntryInfo;
+struct TShellNotification;
 struct TCategoryNode;
 struct TFileInfo;
 struct TServerInfo;
@@ -256,6 +267,72 @@ public:
     // Shows the live-update window modally and answers its result; tests replace it.
     std::function<int(TLiveUpdateForm&)> ShowLiveUpdateDialog;
     // ---- end of help and live update ----
+    // ---- Database actions and removable media (MainWindowDatabases.cpp, MainWindowMedia.cpp) ----
+    // True when the database engine is there; otherwise the missing-engine notice, and false.
+    bool EngineAvailable();
+    // Closes an open database shown in the tree and removes its root.
+    void DisconnectDatabase(int32_t ServerID);
+    // True when the program is installed, else the first-start installation's answer.
+    bool EnsureInstalled(bool OpenAfter);
+    // A medium came or went at Root (a folder ending in "/").
+    void MediaInserted(const QString& Root);
+    void MediaRemoved(const QString& Root);
+    void WinExplorerListeShellNotify(const TShellNotification& Notification);
+
+    void LocalDBActionExecute();
+    void ReadOnlyDBConnectActionExecute(); // also NetworkDBConnectAction
+    void CreateDBActionExecute();
+    void ServerRefreshActionExecute();
+    void ServerAbmeldenActionExecute();
+    void DBEigenschaftenActionExecute();
+    void DBKomprimierenActionExecute();
+    void JahrGenerierenActionExecute();
+    void ExportActionExecute(bool CDExport); // ExportAction, CDGenerierenAction
+    void ImportActionExecute();
+
+    // The installation dialog of the first start; while unset the program stays uninstalled.
+    std::function<bool(bool OpenAfter)> FirstStartInstall;
+    // The export and import dialogs, given by their own units; while unset their commands
+    // stay disabled.
+    std::function<void(const TServerInfo& Info, const QString& Title, bool CDExport, const QString& MarkedText)>
+        ExportDialog;
+    std::function<void(const TServerInfo& Info, const TEntryInfo& Target)> ImportDialog;
+    // Show the export and import dialogs and answer their results; the defaults show them
+    // modally (MainWindowExport.cpp).
+    std::function<int(TExportForm&)> ShowExportDialog;
+    std::function<int(TImportForm&)> ShowImportDialog;
+    // Plain messages of the database actions (a message box); tests replace it.
+    std::function<void(const QString& Text)> DatabaseMessage;
+    // The mount table's watcher, the source of the media notifications.
+    kv::MountWatcher* MountWatcher() const { return m_mountWatcher; }
+    // Media notifications that wait until no operation, search or dialog runs.
+    int PendingMediaCount() const;
+    // ---- end of database actions and removable media ----
+    // ---- Filing assistants and the folder drop (MainWindowAssistants.cpp) ----
+    // Show an assistant modally; tests replace them. The defaults run its event loop.
+    std::function<void(TVerzeichnisWizardForm&)> ShowVerzeichnisWizard;
+    std::function<void(TZuordnungsWizardForm&)> ShowZuordnungsWizard;
+    std::function<void(TStdAblageAssistentForm&)> ShowStdAblageAssistent;
+    // The plain message box of a refused start (Message161, Message58).
+    std::function<void(const QString& text)> AssistantMessage;
+
+    // The category assistant for a parent node and a folder; afterwards the database's
+    // categories are read again and the new category is shown.
+    void RunCategoryAssistant(TCategoryNode* Node, const QString& Folder);
+    void VerzeichnisWizardActionExecute();
+    void ZuordnungsWizardActionExecute();
+    void StdAblageAssistentActionExecute();
+    // The tick after a single folder was dropped on the tree (single-shot, 100 ms).
+    void DirWizardTimerTimer();
+    QTimer* DirWizardTimer = nullptr;
+    bool FolderDropPending() const { return !m_dirWizardFolder.isEmpty(); }
+
+signals:
+    // Documents were added to a database: the explorer panes look up their marks again.
+    void ResetExplorerMarks();
+
+public:
+    // ---- end of filing assistants and the folder drop ----
 
     // ---- Preview pane (MainWindowPreviewPane.cpp) ----
     TPreviewPane* ViewerPane = nullptr; // the pages of DokInhaltSheet
@@ -316,6 +393,8 @@ private:
 
     // Settings dialog.
     void CreateSettingsActions();
+    // Export and import dialogs.
+    void CreateExportImportDialogs();
 
     // Search and filters.
     void CreateSearchActions();
@@ -347,6 +426,23 @@ private:
     // What a close saves, once.
     void SaveAtClose();
     bool m_ownsHelpHandler = false; // the help window was installed by this window
+    // Database actions and removable media.
+    void CreateDatabaseActions();
+    void CreateMediaWatch();
+    bool MediaMustWait() const;
+    void RunPendingMedia();
+    kv::MountWatcher* m_mountWatcher = nullptr;
+    std::unique_ptr<TMediaQueue> m_mediaQueue;
+    // Filing assistants and the folder drop.
+    void CreateAssistantActions(QMenu* treePopup);
+    // The target of a pending folder drop by its identity: the node may be gone at the tick.
+    struct TDirWizardTarget {
+        int32_t ServerID = 0;
+        uint8_t Kind = 0;
+        int32_t EntID = 0;
+    };
+    std::optional<TDirWizardTarget> m_dirWizardNode;
+    QString m_dirWizardFolder;
 };
 
 // The one main window of the program (set while it exists).

@@ -98,6 +98,9 @@ void TMainForm::CreateActions()
     CreateDropActions(categories, edit);
     CreateResultActions(edit);
     CreateDocumentActions(edit);
+    CreateDatabaseActions();
+    CreateExportImportDialogs();
+    CreateAssistantActions(Baum1->BaumPopupMenu());
 
     // The pane commands run their own handlers (they are connected by the layout).
     QMenu* view = menuBar()->addMenu(QStringLiteral("Ansicht"));

@@ -16,6 +16,7 @@
 #include "dialogs/SelectDirectoryFenster.h"
 #include "dialogs/ShowMessage.h"
 #include "mainwindow/ApplicationEvents.h"
+#include "mainwindow/DialogHelp.h"
 #include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/actions/DocumentActions.h"
 #include "mainwindow/results/ResultList.h"
@@ -97,6 +98,7 @@ void TMainForm::CreateDocumentActions(QMenu* editMenu)
     };
     RenameDialog = [this](const QString& folder, const QString& oldName) {
         TFileRenameForm form(this, folder, oldName);
+        ConnectHelp(form);
         return form.exec() == QDialog::Accepted ? form.NewPath : QString();
     };
     ChangeFileDialog = [this](const QString& title, const QString& dir) {

@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTimer>
 
 namespace {
 
@@ -139,9 +140,15 @@ void TMainForm::DoDrop(TDragSource source, const DropSource* dataObject, const T
     }
     if (source != TDragSource::External)
         return;
-    // A single folder is the category assistant's to file; it takes the drop over once it exists.
-    if (!DroppedFolder(dataObject).isEmpty())
+    // A single folder goes to the category assistant, after the drop has returned to its source.
+    const QString folder = DroppedFolder(dataObject);
+    if (!folder.isEmpty()) {
+        m_dirWizardNode = TDirWizardTarget{Baum1->Core().DatabaseOfNode(target), target->Entry.Kind,
+                                           target->Entry.EntID};
+        m_dirWizardFolder = folder;
+        DirWizardTimer->start();
         return;
+    }
     if (target->Entry.Kind == 1) {
         if (DropMessage)
             DropMessage(QString::fromUtf8(kNoDropOnRoot));
@@ -188,7 +195,7 @@ void TMainForm::DoDrop(TDragSource source, const DropSource* dataObject, const T
         throw;
     }
     SetStatus(0, Qt::ArrowCursor);
-    // The explorer panes repaint their catalogued marks here once they exist (ResetExplorerMarks).
+    emit ResetExplorerMarks();
 }
 
 bool TMainForm::CheckDocumentLocation(const TServerInfo& serverInfo, const TFileInfos& files, const QString& question)

@@ -2,6 +2,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "dialogs/EinstellungenFenster.h"
+#include "mainwindow/DialogHelp.h"
 #include "mainwindow/actions/ActionRegistry.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@ void TMainForm::CreateSettingsActions()
 void TMainForm::EinstellungenActionExecute()
 {
     TEinstellungenForm form(this, MainLayout.Toolbar, MainLayout.ToolbarPanel);
+    ConnectHelp(form);
     const int answer = ShowSettingsDialog ? ShowSettingsDialog(form) : form.exec();
     if (answer != QDialog::Accepted)
         return;
