@@ -162,9 +162,12 @@ TEST_F(DocumentWindowTest, RenameFollowsTheFileAndReplacesAStaleRecord)
     List(docs);
     SKIP_WITHOUT_FOCUS(Select({0}));
 
-    // Only the letter case.
+    // Only the letter case; the preview's document follows its file.
+    form->RequestPreview(docs[0]);
     newName = QStringLiteral("A.txt");
     ASSERT_TRUE(Run("DokUmbenennenAction"));
+    EXPECT_EQ(form->CurrentDocument.FullPath, docs[0].FullPath.section(u'/', 0, -2) + "/A.txt");
+    EXPECT_TRUE(form->ViewerTimer->isActive());
     EXPECT_EQ(renameAsked, QStringList{docs[0].FullPath.section(u'/', 0, -2) + "/|a.txt"});
     const QString renamed = docs[0].FullPath.section(u'/', 0, -2) + "/A.txt";
     EXPECT_TRUE(QFileInfo::exists(renamed));
