@@ -121,6 +121,13 @@ bool TShellNewItem::CreateFile(const QString& path, QString& error) const
     return ok;
 }
 
+void TemplateNameParts(const QString& fileName, QString& extension, QString& fileTypeName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    extension = dot > 0 ? fileName.mid(dot) : QString();
+    fileTypeName = dot > 0 ? fileName.left(dot) : fileName;
+}
+
 QList<TShellNewEntry> ListShellNewEntries(const QString& folder)
 {
     QList<TShellNewEntry> entries;
@@ -145,9 +152,9 @@ QList<TShellNewEntry> ListShellNewEntries(const QString& folder)
         struct stat st {};
         if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        const int dot = name.lastIndexOf(QLatin1Char('.'));
-        const QString extension = dot > 0 ? name.mid(dot) : QString();
-        const QString typeName = dot > 0 ? name.left(dot) : name;
+        QString extension;
+        QString typeName;
+        TemplateNameParts(name, extension, typeName);
         TShellNewEntry entry;
         entry.Caption = typeName;
         entry.Item = std::make_shared<TShellNewItem>(extension, typeName, info.absoluteFilePath());

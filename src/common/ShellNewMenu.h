@@ -63,5 +63,9 @@ private:
     QList<TShellNewEntry> m_entries;
 };
 
+// A template's file name split as the menu uses it: the extension is the last suffix (with its
+// dot; none for a name without one), the file-type name what comes before it.
+void TemplateNameParts(const QString& fileName, QString& extension, QString& fileTypeName);
+
 // The listing of one folder as the menu shows it.
 QList<TShellNewEntry> ListShellNewEntries(const QString& folder);

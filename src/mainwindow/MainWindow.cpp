@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "common/ShellNewMenu.h"
 #include "common/ShowHelp.h"
 #include "common/Typen.h"
 #include "mainwindow/actions/ActionRegistry.h"
@@ -30,8 +31,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateResultList(); // result list
     CreatePreviewPages(); // document properties and the preview seam
     CreatePreviewPane();  // the content tab's pages
+    CreatePropertiesPage();
     CreateActions();
     CreateSearchActions(); // search and filters
+    CreatePropertiesActions(); // document properties and new documents
+    SetPropertiesDefaults();
     CreateDokPopupMenu();  // document actions: the menu holds search actions too
     CreateSettingsActions(); // settings dialog
     CreateHelpActions();   // help and live update

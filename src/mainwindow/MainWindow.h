@@ -25,7 +25,13 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QKeyEvent;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
 class QTabWidget;
+class TShellNewMenu;
+class TShellNewItem;
 class QTimer;
 class IResultSink;
 class QToolButton;
@@ -224,14 +230,13 @@ public:
     // What the document actions ask and tell; tests replace them. DocumentQuestion answers
     // QMessageBox::Yes, No or Cancel; ReplaceQuestion the same (ConfirmFileReplace);
     // RenameDialog the new full path (empty when cancelled); ChangeFileDialog one chosen path;
-    // ChooseFolder the target folder (empty when cancelled); MoveProgressShown sees the
+    // the folder chooser is the window's one ChooseFolder; MoveProgressShown sees the
     // progress window of a move once it is shown.
     std::function<int(const QString& text)> DocumentQuestion;
     std::function<void(const QString& text)> DocumentMessage;
     std::function<int(const QString& existing, const QString& newFile)> ReplaceQuestion;
     std::function<QString(const QString& folder, const QString& oldName)> RenameDialog;
     std::function<QString(const QString& title, const QString& dir)> ChangeFileDialog;
-    std::function<QString(const QString& start, const QString& caption, const QString& computer)> ChooseFolder;
     std::function<void(TAbbruchForm& progress)> MoveProgressShown;
     QString TrashRefusedMessage = QStringLiteral("Diese Dateien konnten nicht in den Papierkorb verschoben werden:");
     // ---- end of document actions ----
@@ -258,6 +263,71 @@ public:
     virtual void ShowPreviewContent(bool Force);
     void ShowDocumentProperties(bool Force);
     static TFileInfo NoDocument();
+
+    // The page's controls (objectName = the component name).
+    QPlainTextEdit* DokEigenschaftenSBMemo = nullptr; // one search phrase a line
+    QListWidget* DokEigenschaftenEntryList = nullptr;  // the assigned categories, Ent_ID as item data
+    QWidget* DokEigenschaftenTeil2Panel = nullptr;     // folder and file name (ShowDefaultPath)
+    QLabel* DokOrdnerLabel = nullptr;
+    QLineEdit* DokFileNameEdit = nullptr;
+    QToolButton* NeuDirWaehlenButton = nullptr;
+    QWidget* DokEigenschaftenTeil3Panel = nullptr;     // the description row below the tabs
+    QLineEdit* DescEdit = nullptr;
+    QToolButton* VorschauDocDescOKButton = nullptr;
+    QMenu* BaumNeuesDokumentItem = nullptr;            // the New menu in the tree's pop-up menu
+    std::unique_ptr<TShellNewMenu> BaumShellNewMenu;
+
+    // The pending new document or the running change of assignments (at most one).
+    std::unique_ptr<TDokNeuInfo> PendingDocument;
+    TEntryInfos SavedCategoryMarks;
+
+    void ExchangePageProperties(TDokEigenschaften& Props, bool ToPage);
+    void ClearDocumentProperties();
+    void SetPendingDocument(uint8_t Mode, const TServerInfo& ServerInfo, const TShellNewItem* NewItem, uint8_t Kind,
+                            const QString& SourceFile);
+    void DropPendingDocument();
+    void SaveCategoryMarks();
+    void RestoreCategoryMarks();
+    // UnmarkOthers: every other category is unmarked in the same pass.
+    void MarkAssignedCategories(int32_t ServerID, const TEntryZuordnungen& Assignments, bool WithDateCategories,
+                                bool Reveal, bool UnmarkOthers = false);
+    // Starts a new document of kind 1 (item given), 2 (scan), 3 (play list) or 4 (copy of
+    // SourceFile) in the focused node's database; nothing without a focused node.
+    void StartNewDocument(uint8_t Kind, const TShellNewItem* Item, const QString& SourceFile = {});
+    // Writes the pending document to FileName; the path written, or empty when nothing was.
+    QString WriteNewDocument(const QString& Description, const QString& FileName);
+    // The settings dialog changed the scan format: a pending scan takes the new extension.
+    void UpdatePendingScanExtension();
+    // The play list may not close while its saving is pending.
+    bool PlayListSavePending() const;
+    // A database is about to close: its pending document goes, the marks come back.
+    void DatabaseClosing(int32_t ServerID);
+
+    void DescEditChange();
+    void DokFileNameEditChange();
+    void DescEditKeyDown(QKeyEvent* Key);
+    void NeuDirWaehlenButtonClick();
+    void DokEigenschaftenEntryListDblClick();
+    void DocAendernActionExecute();
+    void DocCancelActionExecute();
+    void DokEigenschaftenUebernehmenActionExecute();
+    void BaumShellNewMenuCreateNewFile(const TShellNewItem& Item);
+    void PlayListNeuSpeichernActionExecute();
+    void BaumPopupMenuPopup();
+    // The folder and file-name row follows the setting ShowDefaultPath.
+    void ApplyPropertiesSettings();
+
+    // Hooks; tests and the later panes give them their writers.
+    // The folder chooser: initial folder, caption, the computer the folder must lie on; the
+    // chosen folder or empty when cancelled.
+    std::function<QString(const QString& initialDir, const QString& caption, const QString& requiredServer)>
+        ChooseFolder;
+    std::function<void(const QString& path)> RevealInExplorer; // explorer list: show the new file
+    std::function<bool()> PlayListOpen;                    // a play-list window exists
+    std::function<bool(const QString& fileName)> SavePlayList; // true when written
+    std::function<QString(const QString& fileName)> WriteScannedDocument; // final path or empty
+    std::function<void(const QString& text)> PropertiesMessage;  // default: a message box
+    std::function<bool(const QString& text)> PropertiesQuestion; // Yes answers true
     // ---- end of document properties and the preview seam ----
     // ---- Help and live update (MainWindowHelp.cpp) ----
     void HilfeActionExecute();
@@ -421,6 +491,12 @@ private:
     void CreatePreviewActions(QMenu* viewMenu);
     void ShowPreviewHeader();
     std::unique_ptr<TPreviewMusic> m_previewMusic;
+    void CreatePropertiesPage();
+    void CreatePropertiesActions();
+    void SetPropertiesDefaults();
+    bool m_pageEnabled = false;   // the page and the description row (false: read-only or none)
+    bool m_userEditingMemo = true; // false while the page is filled by the program
+    TEntryZuordnungen m_unshownAssignments; // change mode: assigned categories without a node
     // Help and live update.
     void CreateHelpActions();
     // What a close saves, once.

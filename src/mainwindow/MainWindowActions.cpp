@@ -72,6 +72,13 @@ TActionInputs TMainForm::CollectActionInputs() const
         in.ResultSelectedCount = FileList1->SelectedCount();
         in.ResultHasFocusedNode = FileList1->currentIndex().isValid();
     }
+    // Document properties.
+    if (PendingDocument)
+        in.PendingDocument = TPendingDocumentState{PendingDocument->Mode, PendingDocument->Kind};
+    in.DescriptionRowEnabled = DokEigenschaftenTeil3Panel && DokEigenschaftenTeil3Panel->isEnabled();
+    in.CurrentServerID = CurrentDocument.ServerID;
+    in.CurrentFileID = CurrentDocument.FileID;
+    in.PlayListOpen = PlayListOpen && PlayListOpen();
     return in;
 }
 

@@ -42,6 +42,7 @@ void TMainForm::ConnectDatabase(const TServerInfo& info)
             DatabaseMessage(FormatMessage(Message185, info.DBFile));
             return;
         }
+        DatabaseClosing(old);
         Baum1->DeleteDatabaseRoot(old);
         DatabaseManager.RemoveDatabase(old);
     }
@@ -194,6 +195,7 @@ void TMainForm::DisconnectDatabase(int32_t ServerID)
 {
     if (!Baum1->Core().FindRootNode(ServerID))
         return;
+    DatabaseClosing(ServerID); // its pending document goes with it
     DatabaseManager.RemoveDatabase(ServerID);
     Baum1->DeleteDatabaseRoot(ServerID);
 }

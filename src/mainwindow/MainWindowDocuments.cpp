@@ -13,7 +13,6 @@
 #include "dialogs/AbbruchFenster.h"
 #include "dialogs/FileRenameFenster.h"
 #include "dialogs/FileReplaceFenster.h"
-#include "dialogs/SelectDirectoryFenster.h"
 #include "dialogs/ShowMessage.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/DialogHelp.h"
@@ -107,9 +106,6 @@ void TMainForm::CreateDocumentActions(QMenu* editMenu)
         dialog.setOption(QFileDialog::DontResolveSymlinks);
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                         : QString();
-    };
-    ChooseFolder = [](const QString& start, const QString& caption, const QString& computer) {
-        return SelectDirectory(start, caption, QString(), QString(), computer);
     };
 }
 

@@ -105,6 +105,7 @@ void TMainForm::MediaRemoved(const QString& Root)
     }
     std::exception_ptr firstError;
     for (const int32_t serverID : found) {
+        DatabaseClosing(serverID);
         try {
             DatabaseManager.RemoveDatabase(serverID);
         } catch (...) {

@@ -27,4 +27,5 @@ void TMainForm::EinstellungenActionExecute()
     if (answer != QDialog::Accepted)
         return;
     ApplySettings(false);
+    UpdatePendingScanExtension(); // a pending scan takes the new format's extension
 }

@@ -1,5 +1,6 @@
 #include "PlayListFile.h"
 
+#include "common/PreviewKinds.h"
 #include "common/TextDecoding.h"
 #include "common/Typen.h"
 
@@ -70,4 +71,20 @@ void SavePlayList(const QString& fileName, const QList<TPLItemData>& entries)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EFehler(QStringLiteral("The play list %1 cannot be written: %2").arg(fileName, file.errorString()));
+}
+
+TFileInfos PlayListEntries(const QList<TPlayListLine>& lines, const std::function<TFileInfo(const QString&)>& lookup)
+{
+    TFileInfos entries;
+    for (const TPlayListLine& line : lines) {
+        if (!IsPreviewKind(line.Path, 3))
+            continue;
+        TFileInfo info = lookup(line.Path);
+        if (info.FullPath.isEmpty()) {
+            info.FullPath = line.Path;
+            info.FileID = -1;
+        }
+        entries << info;
+    }
+    return entries;
 }

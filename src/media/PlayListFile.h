@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 struct TPlayListLine {
     int FileID = -1;
     QString Path;
@@ -25,3 +27,8 @@ QList<TPlayListLine> ReadPlayListFile(const QString& fileName);
 // Replaces fileName as a whole, or leaves the old file whole; throws EFehler on failure and
 // for a path with a line break.
 void SavePlayList(const QString& fileName, const QList<TPLItemData>& entries);
+
+// The entries of a play-list file's lines: each line's own path when it names an existing
+// music file, looked up with lookup (the database's record for the path); a file the
+// database does not hold keeps its path with FileID -1, so it still shows and plays.
+TFileInfos PlayListEntries(const QList<TPlayListLine>& lines, const std::function<TFileInfo(const QString&)>& lookup);

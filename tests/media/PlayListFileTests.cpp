@@ -102,4 +102,41 @@ TEST(PlayListFile, ReadRefusesWhatIsNoSmallRegularFile)
     EXPECT_THROW(ReadPlayListFile(tmp.filePath(QStringLiteral("missing.kpl"))), EFehler);
 }
 
+// Each line's own file, also when two lines carry the same id; a file the database does not
+// hold keeps its path; missing and non-music files are skipped.
+TEST(PlayListFile, EntriesOfTheLines)
+{
+    QTemporaryDir tmp;
+    auto touch = [&](const QString& name) {
+        QFile f(tmp.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return tmp.filePath(name);
+    };
+    const QString a = touch(QStringLiteral("a.mp3"));
+    const QString b = touch(QStringLiteral("b.WAV"));
+    const QString c = touch(QStringLiteral("c.mp3"));
+    const QString text = touch(QStringLiteral("notes.txt"));
+    const QList<TPlayListLine> lines{{-1, a}, {-1, b}, {7, tmp.filePath(QStringLiteral("gone.mp3"))}, {8, text}, {9, c}};
+    QStringList asked;
+    const TFileInfos entries = PlayListEntries(lines, [&](const QString& path) {
+        asked << path;
+        TFileInfo info;
+        info.FileID = -1; // not in the database: a cleared record
+        if (path != c) {
+            info.FileID = path == a ? 21 : 22;
+            info.FullPath = path;
+            info.ServerID = 3;
+        }
+        return info;
+    });
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(asked, QStringList({a, b, c}));
+    EXPECT_EQ(entries[0].FileID, 21);
+    EXPECT_EQ(entries[0].FullPath, a);
+    EXPECT_EQ(entries[1].FileID, 22);
+    EXPECT_EQ(entries[1].FullPath, b);
+    EXPECT_EQ(entries[2].FileID, -1);
+    EXPECT_EQ(entries[2].FullPath, c);
+}
+
 } // namespace

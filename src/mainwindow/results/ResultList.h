@@ -40,6 +40,9 @@ public:
     std::function<void(QWidget* parent, const QString& text)> ShowMessage;
     QString OpenProgramQuestion;
     QString OpenFailedMessage;
+    // Opens a document in its default application; a program or launcher only after asking,
+    // a failure reported.
+    void OpenDocument(const QString& path);
 
     // The content, as a search fills it.
     void SetDocuments(const TFileInfos& docs) override;
@@ -96,8 +99,6 @@ public:
 
     // Opens the focused document (the double click).
     void FileList1DblClick();
-    // Opens a document with the desktop; programs and launchers only after asking.
-    void OpenDocument(const QString& path);
     // Moves the selected rows beside the row under pos (viewport coordinates): before it in
     // the upper half, after it in the lower half. Nothing without a row there.
     void DropSelectedAt(const QPoint& pos);

@@ -450,6 +450,8 @@ TEST_F(DatabaseActionsTest, TheDatabaseMenuAndTheTreesPopupHoldTheCommands)
     Optionen.InstallDir = Folder("Programm") + '/';
     ASSERT_TRUE(Run("LocalDBAction"));
     Focus(Core().Root(0));
+    form->ExportDialog = {};
+    form->ImportDialog = {};
     form->Actions().UpdateAll();
     for (const char* name : {"ExportAction", "CDGenerierenAction", "ImportAction"})
         EXPECT_FALSE(form->Actions().Action(QString::fromLatin1(name))->isEnabled()) << name;
