@@ -1,4 +1,5 @@
 #include "dialogs/AssistantForm.h"
+#include "dialogs/DialogParts.h"
 
 #include "common/KvUTIL.h"
 #include "common/Messages.h"
@@ -15,13 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 struct CursorScope {
     CursorScope() { PushCursor(Qt::BusyCursor); }

@@ -1,5 +1,7 @@
 #pragma once
-// Shortening a path to the room a label has.
+// Shortening a path to the room a label has; naming controls comes from DialogParts.
+
+#include "dialogs/DialogParts.h"
 
 #include <QFontMetrics>
 #include <QString>

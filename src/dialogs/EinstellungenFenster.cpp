@@ -1,4 +1,5 @@
 #include "dialogs/EinstellungenFenster.h"
+#include "dialogs/DialogParts.h"
 
 #include "common/Messages.h"
 #include "common/Settings.h"
@@ -30,13 +31,6 @@
 #include <QWidgetAction>
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 constexpr int kActionRole = Qt::UserRole + 1;
 

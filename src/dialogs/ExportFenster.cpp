@@ -1,4 +1,5 @@
 #include "dialogs/ExportFenster.h"
+#include "dialogs/DialogParts.h"
 
 #include "common/KvUTIL.h"
 #include "common/Messages.h"
@@ -36,13 +37,6 @@
 #include <unistd.h>
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // Folder fields take whole paths: a path cut at a shorter limit names another folder.
 constexpr int kFolderLength = 4096;

@@ -1,4 +1,5 @@
 #include "dialogs/ImportFenster.h"
+#include "dialogs/DialogParts.h"
 
 #include "common/FileOperations.h"
 #include "common/KvUTIL.h"
@@ -29,13 +30,6 @@
 #include <exception>
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 constexpr int kFolderLength = 4096;
 

@@ -1,4 +1,5 @@
 #include "dialogs/StdAblageAssistentFenster.h"
+#include "dialogs/DialogParts.h"
 
 #include "common/TranslateForm.h"
 #include "database/DBManager.h"
@@ -9,17 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
 
 TStdAblageAssistentForm::TStdAblageAssistentForm(QWidget* owner)
     : TAssistantForm(owner, "StdAblageAssistentForm", QStringLiteral("Standard Ablage Assistent"),

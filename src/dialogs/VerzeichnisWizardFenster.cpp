@@ -1,4 +1,5 @@
 #include "dialogs/VerzeichnisWizardFenster.h"
+#include "dialogs/DialogParts.h"
 
 #include "common/KvUTIL.h"
 #include "common/Messages.h"
@@ -14,17 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
 
 TVerzeichnisWizardForm::TVerzeichnisWizardForm(QWidget* owner, const TServerInfo& info, const TEntryInfo& parent,
                                                const QString& folder)

@@ -2,6 +2,7 @@
 
 #include "common/TranslateForm.h"
 #include "dialogs/DialogParts.h"
+#include "dialogs/DialogText.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,5 @@
 #include "dialogs/ZuordnungsWizardFenster.h"
+#include "dialogs/DialogParts.h"
 
 #include "common/KvUTIL.h"
 #include "common/Messages.h"
@@ -16,17 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
 
 TZuordnungsWizardForm::TZuordnungsWizardForm(QWidget* owner, const TServerInfo& info, const TEntryInfos& entries,
                                              const QString& folder)

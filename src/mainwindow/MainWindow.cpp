@@ -30,13 +30,13 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateCategoryTree();
     CreateResultList(); // result list
     CreatePreviewPages(); // document properties and the preview seam
-    CreatePreviewPane();  // the content tab's pages
     CreatePropertiesPage();
+    CreatePreviewPane();  // the content tab's pages
     CreateActions();
     CreateSearchActions(); // search and filters
     CreatePropertiesActions(); // document properties and new documents
-    SetPropertiesDefaults();
     CreateDokPopupMenu();  // document actions: the menu holds search actions too
+    SetPropertiesDefaults();
     CreateSettingsActions(); // settings dialog
     CreateHelpActions();   // help and live update
     CreateMediaWatch();    // databases on removable media

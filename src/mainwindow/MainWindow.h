@@ -231,7 +231,7 @@ public:
     // What the document actions ask and tell; tests replace them. DocumentQuestion answers
     // QMessageBox::Yes, No or Cancel; ReplaceQuestion the same (ConfirmFileReplace);
     // RenameDialog the new full path (empty when cancelled); ChangeFileDialog one chosen path;
-    // the folder chooser is the window's one ChooseFolder; MoveProgressShown sees the
+    // ChooseFolder (the window's one folder chooser) the target folder; MoveProgressShown sees the
     // progress window of a move once it is shown.
     std::function<int(const QString& text)> DocumentQuestion;
     std::function<void(const QString& text)> DocumentMessage;
@@ -486,18 +486,18 @@ private:
     void RemoveReplacedRecord(int32_t serverID, const QString& path, int32_t keepFileID);
     // Document properties and the preview seam.
     void CreatePreviewPages();
-
-    // Preview pane.
-    void CreatePreviewPane();
-    void CreatePreviewActions(QMenu* viewMenu);
-    void ShowPreviewHeader();
-    std::unique_ptr<TPreviewMusic> m_previewMusic;
     void CreatePropertiesPage();
     void CreatePropertiesActions();
     void SetPropertiesDefaults();
     bool m_pageEnabled = false;   // the page and the description row (false: read-only or none)
     bool m_userEditingMemo = true; // false while the page is filled by the program
     TEntryZuordnungen m_unshownAssignments; // change mode: assigned categories without a node
+
+    // Preview pane.
+    void CreatePreviewPane();
+    void CreatePreviewActions(QMenu* viewMenu);
+    void ShowPreviewHeader();
+    std::unique_ptr<TPreviewMusic> m_previewMusic;
     // Help and live update.
     void CreateHelpActions();
     // What a close saves, once.

@@ -104,10 +104,10 @@ void TMainForm::CreateActions()
     connect(edit, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { m_actions->UpdateAll(); }, this); });
     CreateDropActions(categories, edit);
     CreateResultActions(edit);
-    CreateDocumentActions(edit);
     CreateDatabaseActions();
     CreateExportImportDialogs();
     CreateAssistantActions(Baum1->BaumPopupMenu());
+    CreateDocumentActions(edit);
 
     // The pane commands run their own handlers (they are connected by the layout).
     QMenu* view = menuBar()->addMenu(QStringLiteral("Ansicht"));

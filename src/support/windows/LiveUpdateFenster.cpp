@@ -1,4 +1,5 @@
 #include "support/windows/LiveUpdateFenster.h"
+#include "dialogs/DialogParts.h"
 
 #include "common/Messages.h"
 #include "common/Settings.h"
@@ -18,13 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // Re-enables the buttons however the run ends.
 struct TRunButtons {
