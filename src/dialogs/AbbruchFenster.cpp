@@ -1,5 +1,6 @@
 #include "dialogs/AbbruchFenster.h"
 
+#include "dialogs/DialogParts.h"
 #include "dialogs/DialogText.h"
 
 #include <QCloseEvent>

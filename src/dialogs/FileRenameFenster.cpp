@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "common/MultiLanguage.h"
 #include "common/TranslateForm.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/ShowMessage.h"
 
@@ -57,18 +58,11 @@ TFileRenameForm::TFileRenameForm(QWidget* owner, const QString& folder, const QS
     setObjectName(QStringLiteral("FileRenameForm"));
     setWindowTitle(QStringLiteral("Datei umbenennen"));
 
-    auto* panel = Named(new QFrame(this), "Panel1");
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
-    panel->setPalette(pal);
     HilfeLabel = Named(new QLabel(QStringLiteral("Bitte geben Sie den neuen Dateinamen ein. Dies ist der Name der Datei "
                                                  "auf dem Datenträger, nicht die Dokumentbeschreibung. Achten Sie auf "
-                                                 "den Dateityp."),
-                                  panel),
+                                                 "den Dateityp.")),
                        "HilfeLabel");
-    HilfeLabel->setWordWrap(true);
-    (new QVBoxLayout(panel))->addWidget(HilfeLabel);
+    QFrame* panel = HelpPanel(this, HilfeLabel);
 
     Label3 = Named(new QLabel(QStringLiteral("Ordner:"), this), "Label3");
     OrdnerLabel = Named(new QLabel(this), "OrdnerLabel");

@@ -5,7 +5,9 @@
 #include "common/Messages.h"
 #include "common/PictureLoad.h"
 #include "common/PreviewKinds.h"
+#include "common/ShowHelp.h"
 #include "common/SysIcons.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/DialogText.h"
 
 #include <QApplication>
@@ -233,6 +235,10 @@ int ConfirmFileReplace(const QString& existingFile, const QString& newFile)
             }
     }
     TFileReplaceForm form(owner, existingFile, newFile);
+    // Window-modal, so the help window it opens takes input while the question is shown.
+    form.setWindowModality(Qt::WindowModal);
+    QObject::connect(&form, &TFileReplaceForm::HelpRequested, &form,
+                     [](const QString& page, const QString& anchor) { ShowHelp(page, anchor); });
     const int answer = form.exec();
     // The close box and Escape reject the window: that answers Cancel.
     return answer == QMessageBox::Yes || answer == QMessageBox::No ? answer : int(QMessageBox::Cancel);

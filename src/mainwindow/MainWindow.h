@@ -226,6 +226,7 @@ public:
     void DokUmbenennenActionExecute();
     void DoksVerschiebenActionExecute();
     void ZuordnungAufhebenActionExecute();
+    void DokSpeichernUnterActionExecute();
     void DeleteDocuments(bool Physically);
     void ChangeDocumentFile();
     void RenameDocument();

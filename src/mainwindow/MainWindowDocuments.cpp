@@ -13,9 +13,9 @@
 #include "dialogs/AbbruchFenster.h"
 #include "dialogs/FileRenameFenster.h"
 #include "dialogs/FileReplaceFenster.h"
-#include "dialogs/SelectDirectoryFenster.h"
 #include "dialogs/ShowMessage.h"
 #include "mainwindow/ApplicationEvents.h"
+#include "mainwindow/DialogHelp.h"
 #include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/actions/DocumentActions.h"
 #include "mainwindow/results/ResultList.h"
@@ -25,7 +25,9 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 #include <QMessageBox>
 
 #include <memory>
@@ -48,6 +50,7 @@ const TDocumentActionDef kDocumentActions[] = {
     {"DoksVerschiebenAction", "verschieben nach...", &TMainForm::DoksVerschiebenActionExecute, false},
     {"ZuordnungAufhebenAction", "Zuordnung zu Kategorien aufheben", &TMainForm::ZuordnungAufhebenActionExecute,
      true},
+    {"DokSpeichernUnterAction", "speichern unter...", &TMainForm::DokSpeichernUnterActionExecute, false},
 };
 
 // The pop-up menu's order; empty names are separators. Actions not (yet) registered are left out.
@@ -80,12 +83,6 @@ void TMainForm::CreateDocumentActions(QMenu* editMenu)
             editMenu->addAction(action);
     }
 
-    // Saving a copy prepares a pending document for the properties page to write; until the
-    // page takes pending documents over, the command stays disabled.
-    auto* saveAs = new QAction(QStringLiteral("speichern unter..."), this);
-    saveAs->setObjectName(QStringLiteral("DokSpeichernUnterAction"));
-    m_actions->Register(saveAs->objectName(), saveAs, {}, [](QAction* a) { a->setEnabled(false); });
-
     DocumentQuestion = [this](const QString& text) {
         QMessageBox box(QMessageBox::Warning, MsgDlgWarning, text,
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
@@ -97,6 +94,7 @@ void TMainForm::CreateDocumentActions(QMenu* editMenu)
     };
     RenameDialog = [this](const QString& folder, const QString& oldName) {
         TFileRenameForm form(this, folder, oldName);
+        ConnectHelp(form);
         return form.exec() == QDialog::Accepted ? form.NewPath : QString();
     };
     ChangeFileDialog = [this](const QString& title, const QString& dir) {
@@ -178,12 +176,13 @@ void TMainForm::DeleteDocuments(bool Physically)
         // What was removed before the error leaves the list too.
         FileList1->RemoveNodes(RemovalOutcome(docs, false).GoneNodes);
         SetStatus(0, Qt::ArrowCursor);
+        emit ResetExplorerMarks();
         ShowResultCount();
         throw;
     }
     SetStatus(0, Qt::ArrowCursor);
+    emit ResetExplorerMarks();
     ShowResultCount();
-    // The explorer panes recompute their catalogued marks here once they exist.
     if (!outcome.Refused.isEmpty() && DocumentMessage)
         DocumentMessage(TrashRefusedMessage + QStringLiteral("\n\n") + outcome.Refused.join(u'\n'));
 }
@@ -213,6 +212,7 @@ void TMainForm::ChangeDocumentFile()
             }
         }
     }
+    emit ResetExplorerMarks();
     ShowResultCount();
 }
 
@@ -245,6 +245,7 @@ void TMainForm::RenameDocument()
         throw;
     }
     RefreshDocumentRecord(doc, newPath);
+    emit ResetExplorerMarks();
 }
 
 void TMainForm::RemoveReplacedRecord(int32_t serverID, const QString& path, int32_t keepFileID)
@@ -298,9 +299,13 @@ void TMainForm::MoveDocuments()
         DatabaseManager.MoveFileRecord(info.ServerID, doc.FullPath, newPath);
         RefreshDocumentRecord(doc, newPath);
     };
+    // The explorer marks follow also when the run ends by an error or a cancel.
+    struct TMarksAtEnd {
+        TMainForm& form;
+        ~TMarksAtEnd() { emit form.ResetExplorerMarks(); }
+    } marks{*this};
     const TMoveResult result = RunDocumentMove(docs, target, hooks);
     progress.reset();
-    // The explorer panes recompute their catalogued marks here once they exist.
     if (result.Error != 0 && DocumentMessage)
         DocumentMessage(qt_error_string(result.Error));
 }
@@ -315,6 +320,31 @@ TFileInfo TMainForm::RefreshDocumentRecord(const TFileInfo& doc, const QString& 
     if (CurrentDocument.ServerID == doc.ServerID && CurrentDocument.FileID == doc.FileID)
         RequestPreview(fresh);
     return fresh;
+}
+
+void TMainForm::DokSpeichernUnterActionExecute()
+{
+    // The copy is only prepared: the properties page writes it when the user takes it over.
+    TFileInfos docs;
+    TServerInfo info;
+    if (!DocumentSelection(docs, info, false, true))
+        return;
+    const TFileInfo doc = docs.first();
+    SetPreviewVisible(true);
+    PlugInPageControl->setCurrentWidget(DokEigenschaftenSheet);
+    SetPendingDocument(0, info, nullptr, 4, doc.FullPath);
+
+    Baum1->Core().ClearMarks();
+    TDokEigenschaften props;
+    props.FileInfo = doc;
+    DatabaseManager.AccessDokEigenschaften(props, false);
+    MarkAssignedCategories(info.ServerID, props.Assignments, false, false);
+
+    FileInfoFromPath(CopyName(doc.FullPath), props.FileInfo);
+    ExchangePageProperties(props, true);
+    DescEdit->setModified(true);
+    DescEdit->selectAll();
+    DescEdit->setFocus();
 }
 
 void TMainForm::ZuordnungAufhebenActionExecute()

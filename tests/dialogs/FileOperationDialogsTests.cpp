@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "common/Messages.h"
 #include "common/Settings.h"
+#include "common/ShowHelp.h"
 #include "dialogs/AbbruchFenster.h"
 #include "dialogs/FileRenameFenster.h"
 #include "dialogs/FileReplaceFenster.h"
@@ -220,6 +221,27 @@ TEST(AbbruchFormTest, MaxZeroShowsNoBarAndAnAnimationShowsTheBusyBar)
     EXPECT_TRUE(form.Animate->isVisible());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("c"));
     EXPECT_EQ(form.AbbruchButton->text(), QStringLiteral("x"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileReplaceHelpTest, TheHelpButtonOpensTheHelpAtTheFormsName)
+{
+    QTemporaryDir dir;
+    const QString a = Make(dir, "a.txt"), b = Make(dir, "b/a.txt");
+    QString anchor;
+    const THelpHandler old = SetHelpHandler([&](const QString&, const QString& at) { anchor = at; });
+    QTimer::singleShot(0, [] {
+        auto* form = qobject_cast<TFileReplaceForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->HilfeButton->click();
+        form->BitBtn1->click();
+    });
+    EXPECT_EQ(ConfirmFileReplace(a, b), QMessageBox::Cancel);
+    EXPECT_EQ(anchor, QStringLiteral("FileReplaceForm"));
+    SetHelpHandler(old);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "common/Messages.h"
 #include "common/PictureLoad.h"
 #include "common/Typen.h"
-#include "dialogs/DialogText.h"
+#include "dialogs/DialogParts.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/preview/PreviewDecisions.h"
 #include "mainwindow/preview/TextPreview.h"

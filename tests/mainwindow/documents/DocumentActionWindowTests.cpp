@@ -7,7 +7,9 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
@@ -42,7 +44,10 @@ TEST_F(DocumentWindowTest, RemoveTakesRecordsAndRowsButLeavesTheFiles)
     EXPECT_EQ(ListedPaths().size(), 3);
 
     answer = QMessageBox::Yes;
+    int marks = 0;
+    QObject::connect(form.get(), &TMainForm::ResetExplorerMarks, [&] { ++marks; });
     ASSERT_TRUE(Run("DokEntfernenAction"));
+    EXPECT_EQ(marks, 1);
     EXPECT_EQ(ListedPaths(), QStringList{docs[1].FullPath});
     EXPECT_EQ(FileIdOf(docs[0].FullPath), -1);
     EXPECT_EQ(FileIdOf(docs[2].FullPath), -1);
@@ -162,9 +167,12 @@ TEST_F(DocumentWindowTest, RenameFollowsTheFileAndReplacesAStaleRecord)
     List(docs);
     SKIP_WITHOUT_FOCUS(Select({0}));
 
-    // Only the letter case.
+    // Only the letter case; the preview's document follows its file.
+    form->RequestPreview(docs[0]);
     newName = QStringLiteral("A.txt");
     ASSERT_TRUE(Run("DokUmbenennenAction"));
+    EXPECT_EQ(form->CurrentDocument.FullPath, docs[0].FullPath.section(u'/', 0, -2) + "/A.txt");
+    EXPECT_TRUE(form->ViewerTimer->isActive());
     EXPECT_EQ(renameAsked, QStringList{docs[0].FullPath.section(u'/', 0, -2) + "/|a.txt"});
     const QString renamed = docs[0].FullPath.section(u'/', 0, -2) + "/A.txt";
     EXPECT_TRUE(QFileInfo::exists(renamed));
@@ -258,8 +266,11 @@ TEST_F(DocumentMoveTest, CancelInTheQuestionOrTheWindowEndsTheRun)
     SKIP_WITHOUT_FOCUS(Select({0, 1}));
     ASSERT_TRUE(WriteTextFile(Target("a.txt"), "there"));
     replaceAnswer = QMessageBox::Cancel;
+    int marks = 0;
+    QObject::connect(form.get(), &TMainForm::ResetExplorerMarks, [&] { ++marks; });
     EXPECT_FALSE(Run("DoksVerschiebenAction"));
     EXPECT_EQ(errors, QStringList{Message15});
+    EXPECT_EQ(marks, 1); // also when the run ends by a cancel
     EXPECT_TRUE(QFileInfo::exists(docs[1].FullPath)); // the run ended before b.txt
 
     errors.clear();
@@ -314,6 +325,29 @@ TEST_F(DocumentWindowTest, UnassignFreesTheDocumentsFromTheMarkedCategories)
     EXPECT_EQ(FileIdOf(docs[0].FullPath), docs[0].FileID); // still catalogued
 }
 
+TEST_F(DocumentWindowTest, SaveAsProposesAFreeCopyWithTheDocumentsProperties)
+{
+    const TFileInfos docs = Catalogue({"Bericht.doc"});
+    DatabaseManager.AssignOneFile(docs[0], {Node(QStringLiteral("Privat"))->Entry});
+    const QString folder = docs[0].FullPath.section(u'/', 0, -2) + u'/';
+    MakeFiles({Message179 + u' ' + Message63 + " Bericht.doc"});
+    tree().Core().SetMarked(Node(QStringLiteral("Archiv")), true);
+    List(docs);
+    SKIP_WITHOUT_FOCUS(Select({0}));
+    ASSERT_TRUE(Run("DokSpeichernUnterAction"));
+    ASSERT_NE(form->PendingDocument, nullptr);
+    EXPECT_EQ(form->PendingDocument->Kind, 4);
+    EXPECT_EQ(form->PendingDocument->SourceFile, docs[0].FullPath);
+    EXPECT_EQ(form->PlugInPageControl->currentWidget(), form->DokEigenschaftenSheet);
+    EXPECT_EQ(form->DescEdit->text(), Message179 + " (2) " + Message63 + " Bericht");
+    EXPECT_TRUE(form->DescEdit->isModified());
+    // The document's categories are marked, and only those.
+    EXPECT_TRUE(tree().Core().IsMarked(Node(QStringLiteral("Projekte"))));
+    EXPECT_TRUE(tree().Core().IsMarked(Node(QStringLiteral("Privat"))));
+    EXPECT_FALSE(tree().Core().IsMarked(Node(QStringLiteral("Archiv"))));
+    EXPECT_FALSE(QFileInfo::exists(folder + Message179 + " (2) " + Message63 + " Bericht.doc")); // not yet written
+}
+
 TEST_F(DocumentWindowTest, ThePopupMenuHoldsTheActionsInTheirOrder)
 {
     QStringList names;
@@ -323,8 +357,7 @@ TEST_F(DocumentWindowTest, ThePopupMenuHoldsTheActionsInTheirOrder)
                                   "DoksVerschiebenAction", "ImWinExplorerSuchenAction", "ChangeFileAction", "-",
                                   "ZuordnungAufhebenAction",
                                   "DokEntfernenAction", "DokLoeschenAction", "-", "DokSpeichernUnterAction"}));
-    form->Actions().UpdateAll();
-    EXPECT_FALSE(form->Actions().Action("DokSpeichernUnterAction")->isEnabled());
+
 }
 
 } // namespace
