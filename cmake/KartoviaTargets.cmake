@@ -39,9 +39,9 @@ function(kartovia_test_suite name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE KV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0"
-    DISCOVERY_TIMEOUT 60)
+  # The environment of the test presets (offscreen platform, no leak report) applies to every
+  # case; a list-valued ENVIRONMENT here would be split into property names by the discovery.
+  gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # A folder whose units fall into two libraries: the units named under PLAIN (base names; a unit's

@@ -1,38 +1,39 @@
 // Runs a fuzz target over the files and folders given on the command line, so the saved
-// corpus is replayed as a plain test in every build, also without libFuzzer.
-#include <QCoreApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-
+// corpus is replayed as a plain test in every build, also without libFuzzer. Plain C++, so a
+// target over a library without Qt links that library alone.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
+namespace fs = std::filesystem;
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     int runs = 0;
     for (int i = 1; i < argc; ++i) {
-        QStringList files;
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (QFileInfo(arg).isDir()) {
-            QDirIterator it(arg, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                files << it.next();
+        std::vector<fs::path> files;
+        const fs::path arg(argv[i]);
+        std::error_code ec;
+        if (fs::is_directory(arg, ec)) {
+            for (const auto& entry : fs::recursive_directory_iterator(arg))
+                if (entry.is_regular_file())
+                    files.push_back(entry.path());
         } else {
-            files << arg;
+            files.push_back(arg);
         }
-        for (const QString& f : files) {
-            QFile file(f);
-            if (!file.open(QIODevice::ReadOnly)) {
-                std::fprintf(stderr, "cannot read %s\n", qPrintable(f));
+        for (const fs::path& f : files) {
+            std::ifstream in(f, std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "cannot read %s\n", f.c_str());
                 return 1;
             }
-            const QByteArray bytes = file.readAll();
-            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
             ++runs;
         }
     }

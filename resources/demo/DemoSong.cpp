@@ -47,6 +47,12 @@ QByteArray SilentFrame()
 
 } // namespace
 
+TDemoSongTag KartoviaDemoSongTag()
+{
+    return {QStringLiteral("Kartovia Demo"), QStringLiteral("Kartovia"), QStringLiteral("Kartovia Demo"),
+            QStringLiteral("2024")};
+}
+
 QByteArray MakeDemoSong(const TDemoSongTag& tag, int frames)
 {
     QByteArray frameData;
@@ -65,5 +71,34 @@ QByteArray MakeDemoSong(const TDemoSongTag& tag, int frames)
     const QByteArray silence = SilentFrame();
     for (int i = 0; i < frames; ++i)
         out += silence;
+    return out;
+}
+
+QByteArray MakeSilentWav(int milliseconds)
+{
+    constexpr quint32 kRate = 22050;
+    constexpr quint32 kBytesPerSample = 2;
+    const quint32 dataBytes = kRate * static_cast<quint32>(milliseconds) / 1000 * kBytesPerSample;
+    auto little32 = [](QByteArray& out, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out.append(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    auto little16 = [](QByteArray& out, quint16 v) {
+        out.append(static_cast<char>(v & 0xff));
+        out.append(static_cast<char>(v >> 8));
+    };
+    QByteArray out("RIFF", 4);
+    little32(out, 36 + dataBytes);
+    out.append("WAVEfmt ", 8);
+    little32(out, 16);                      // size of the format chunk
+    little16(out, 1);                       // PCM
+    little16(out, 1);                       // mono
+    little32(out, kRate);
+    little32(out, kRate * kBytesPerSample); // bytes per second
+    little16(out, kBytesPerSample);         // block align
+    little16(out, 16);                      // bits per sample
+    out.append("data", 4);
+    little32(out, dataBytes);
+    out.append(QByteArray(static_cast<int>(dataBytes), '\0'));
     return out;
 }

@@ -11,5 +11,12 @@ struct TDemoSongTag {
     QString Year;   // TYER, four digits
 };
 
+// The tag of the demo database's "Kartovia Demo.mp3"; its length: about three seconds.
+TDemoSongTag KartoviaDemoSongTag();
+inline constexpr int kKartoviaDemoSongFrames = 115;
+
 // The bytes of the whole MP3 file; frames is the number of audio frames (1152 samples each).
 QByteArray MakeDemoSong(const TDemoSongTag& tag, int frames);
+
+// A WAV file of silence: 16-bit mono PCM at 22.05 kHz, milliseconds long.
+QByteArray MakeSilentWav(int milliseconds);

@@ -67,10 +67,7 @@ void MakeContentFile(const QString& folder, const QString& name)
         return;
     }
     if (name.endsWith(QLatin1String(".mp3"))) {
-        // About three seconds of silence.
-        WriteFile(path, MakeDemoSong({QStringLiteral("Kartovia Demo"), QStringLiteral("Kartovia"),
-                                      QStringLiteral("Kartovia Demo"), QStringLiteral("2024")},
-                                     115));
+        WriteFile(path, MakeDemoSong(KartoviaDemoSongTag(), kKartoviaDemoSongFrames));
         return;
     }
     Fail(QStringLiteral("no content for %1").arg(name));

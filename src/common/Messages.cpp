@@ -181,6 +181,8 @@ QString Message181 = QStringLiteral("Übernehmen");
 QString Message182 = QStringLiteral("Für eine AND-Suche können Sie nur Kategorien einer Datenbank markieren!");
 QString Message183 = QStringLiteral("Achtung! Installation kann nicht durchgeführt werden. Keine Rechte zum Erstellen der Ini-Datei im Windows-Verzeichnis! Bitten Sie Ihren Administrator um Hilfe!");
 QString Message184 = QStringLiteral("Kartovia Hilfe");
+QString Message185 = QStringLiteral("Die Datenbank \"%s\" wird nicht geöffnet: eine andere Datei derselben Datenbank ist bereits zum Bearbeiten geöffnet!");
+QString Message186 = QStringLiteral("Die Datenbank \"%s\" auf dem eingelegten Datenträger wird nicht geöffnet: sie enthält Objekte, die nicht zu einer Kartovia-Datenbank gehören!");
 QString MsgDlgWarning = QStringLiteral("Warnung");
 QString MsgDlgError = QStringLiteral("Fehler");
 QString MsgDlgInformation = QStringLiteral("Information");
@@ -391,6 +393,8 @@ const std::array<TMessageEntry, MessageCount> MessageTable = {{
     {"Message182", &Message182},
     {"Message183", &Message183},
     {"Message184", &Message184},
+    {"Message185", &Message185},
+    {"Message186", &Message186},
     {"MsgDlgWarning", &MsgDlgWarning},
     {"MsgDlgError", &MsgDlgError},
     {"MsgDlgInformation", &MsgDlgInformation},
@@ -424,3 +428,10 @@ const std::array<TMessageEntry, MessageCount> MessageTable = {{
 
 const QString EngineDownloadURL = QStringLiteral("https://www.kartovia.example/engine/");
 const QString HomePageURL = QStringLiteral("https://www.kartovia.example/");
+
+QString FormatMessage(const QString& text, const QString& value)
+{
+    QString out = text;
+    const qsizetype at = out.indexOf(QLatin1String("%s"));
+    return at < 0 ? out : out.replace(at, 2, value);
+}

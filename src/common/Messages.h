@@ -185,6 +185,8 @@ extern QString Message181;
 extern QString Message182;
 extern QString Message183;
 extern QString Message184;
+extern QString Message185; // another file of an open writable database: refused
+extern QString Message186; // a medium's database with objects of its own: refused
 extern QString MsgDlgWarning;
 extern QString MsgDlgError;
 extern QString MsgDlgInformation;
@@ -221,9 +223,13 @@ struct TMessageEntry {
     QString* Text;
 };
 
-inline constexpr int MessageCount = 208;
+inline constexpr int MessageCount = 210;
 // Every key in its declared order; the language script is read in this order.
 extern const std::array<TMessageEntry, MessageCount> MessageTable;
+
+// A message-table text with its first "%s" filled with one value (the text as it stands
+// when it has none).
+QString FormatMessage(const QString& text, const QString& value);
 
 // The two unkeyed addresses, never replaced by the language script.
 extern const QString EngineDownloadURL; // download page of the database engine

@@ -349,11 +349,12 @@ void TDBManager::CompactDatabase(int32_t serverID)
 void TDBManager::ExportData(int32_t serverID, const QString& exportDBFile, const TExportEntries& categoryTree,
                             const TExportDocuments& resultList, bool onlySelected, const TStatusText& statusLabel,
                             bool withProgram, const QString& exportName, const QString& refEMail,
-                            const QString& logoFile, TProgress& abort, QStringList& protocol, bool& hadErrors)
+                            const QString& logoFile, TProgress& abort, QStringList& protocol, bool& hadErrors,
+                            QStringList* createdFiles)
 {
     if (TKRTDaten* module = GetDatabase(serverID))
         module->ExportData(exportDBFile, categoryTree, resultList, onlySelected, statusLabel, withProgram,
-                           exportName, refEMail, logoFile, abort, protocol, hadErrors);
+                           exportName, refEMail, logoFile, abort, protocol, hadErrors, createdFiles);
 }
 
 TImportResult TDBManager::ImportData(int32_t serverID, const QString& importDBFile, int32_t parentEntID,

@@ -113,7 +113,7 @@ public:
     void ExportData(int32_t serverID, const QString& exportDBFile, const TExportEntries& categoryTree,
                     const TExportDocuments& resultList, bool onlySelected, const TStatusText& statusLabel,
                     bool withProgram, const QString& exportName, const QString& refEMail, const QString& logoFile,
-                    TProgress& abort, QStringList& protocol, bool& hadErrors);
+                    TProgress& abort, QStringList& protocol, bool& hadErrors, QStringList* createdFiles = nullptr);
     TImportResult ImportData(int32_t serverID, const QString& importDBFile, int32_t parentEntID,
                     const TStatusText& statusLabel, TProgress& abort);
     void DownloadRemoteFile(int32_t serverID, const QString& remotePath, const QString& localPath,

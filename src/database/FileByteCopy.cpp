@@ -34,7 +34,8 @@ bool CopyFileBytes(const QString& source, const QString& target, QString& error)
         return false;
     }
     QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Only a name nobody holds: a file that appeared meanwhile is someone else's.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(target);
         return false;
     }
@@ -60,9 +61,7 @@ bool CopyFileBytes(const QString& source, const QString& target, QString& error)
         error = QStringLiteral("Datei %1 kann nicht geschrieben werden: %2").arg(target, out.errorString());
     if (error.isEmpty())
         return true;
-    // A partial copy must not look like a document; only a plain file is removed (never a
-    // device or whatever else stood under the target's name).
-    if (QFileInfo(target).isFile())
-        QFile::remove(target);
+    // A partial copy must not look like a document; the file is ours, made above.
+    QFile::remove(target);
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The plain copy of the export: the bytes of one file into a new or overwritten target,
-// in chunks, with new file times. A failed copy leaves no partial target behind.
+// The plain copy of the export: the bytes of one file into a new target, in chunks, with new
+// file times. A name that exists already is a failed copy (nothing is overwritten), and a
+// failed copy leaves no partial target behind.
 
 #include <QString>
 

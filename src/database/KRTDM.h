@@ -10,6 +10,7 @@
 #include "database/ImportResult.h"
 #include "database/Progress.h"
 #include "database/SearchTranslation.h"
+#include "platform/ShellNotification.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,15 +24,6 @@ public:
     virtual ~TDataRow() = default;
     virtual QString AsString(const QString& column) const = 0;  // NULL reads as empty
     virtual int32_t AsInteger(const QString& column) const = 0; // NULL reads as 0
-};
-
-// A change reported by the file manager: an item or a folder that was renamed or moved,
-// with its old path (Path1) and its new path (Path2).
-struct TShellNotification {
-    enum class TKind : uint8_t { Other, ItemRenamed, FolderRenamed };
-    TKind Kind = TKind::Other;
-    QString Path1;
-    QString Path2;
 };
 
 // Raised by an operation that no data module implements.
@@ -147,7 +139,8 @@ public:
     virtual void ExportData(const QString& exportDBFile, const TExportEntries& categoryTree,
                             const TExportDocuments& resultList, bool onlySelected, const TStatusText& statusLabel,
                             bool withProgram, const QString& exportName, const QString& refEMail,
-                            const QString& logoFile, TProgress& abort, QStringList& protocol, bool& hadErrors) = 0;
+                            const QString& logoFile, TProgress& abort, QStringList& protocol, bool& hadErrors,
+                            QStringList* createdFiles = nullptr) = 0;
     // 48. Adds an export database's contents below parentEntID (0: the top level); reports
     // what it added and the rows it could not take over.
     virtual TImportResult ImportData(const QString& importDBFile, int32_t parentEntID, const TStatusText& statusLabel,

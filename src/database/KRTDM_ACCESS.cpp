@@ -148,6 +148,30 @@ void TKRTDaten_Access::BeginTrans(bool outer)
         return;
     Db().begin();
     InTransaction = outer;
+    if (outer)
+        HoldStatementsForRun();
+}
+
+void TKRTDaten_Access::HoldStatementsForRun()
+{
+    if (m_outerHoldsCache)
+        return;
+    m_outerHoldsCache = true;
+    ++m_cacheDepth;
+}
+
+void TKRTDaten_Access::ReleaseStatementsOfRun(bool rolledBack)
+{
+    // Day categories made in a rolled-back run are gone: their cached ids go with them.
+    if (rolledBack)
+        m_cachedDays.clear();
+    if (!m_outerHoldsCache)
+        return;
+    m_outerHoldsCache = false;
+    if (--m_cacheDepth == 0) {
+        m_cachedStatements.clear();
+        m_cachedDays.clear();
+    }
 }
 
 void TKRTDaten_Access::CommitTrans(bool outer)
@@ -156,6 +180,7 @@ void TKRTDaten_Access::CommitTrans(bool outer)
         return;
     Db().commit();
     InTransaction = false;
+    ReleaseStatementsOfRun(false);
 }
 
 void TKRTDaten_Access::RollbackTrans(bool outer)
@@ -166,6 +191,7 @@ void TKRTDaten_Access::RollbackTrans(bool outer)
     kv::db::Connection& db = Db();
     if (outer) {
         m_infoQuery.reset();
+        ReleaseStatementsOfRun(true);
         while (db.transactionDepth() > 0)
             db.rollback();
     } else {

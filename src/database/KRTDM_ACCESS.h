@@ -94,10 +94,13 @@ public:
     // The export and the import come with their own units. CreateExportDatabase makes a new
     // export database file (the schema with the ids kept as given, no date root).
     static void CreateExportDatabase(const QString& fileName, const QString& description, const QString& password);
+    // The statements that make an export database's schema, INI first.
+    static QStringList ExportSchemaStatements();
     void ExportData(const QString& exportDBFile, const TExportEntries& categoryTree,
                     const TExportDocuments& resultList, bool onlySelected, const TStatusText& statusLabel,
                     bool withProgram, const QString& exportName, const QString& refEMail, const QString& logoFile,
-                    TProgress& abort, QStringList& protocol, bool& hadErrors) override;
+                    TProgress& abort, QStringList& protocol, bool& hadErrors,
+                            QStringList* createdFiles = nullptr) override;
     TImportResult ImportData(const QString& importDBFile, int32_t parentEntID, const TStatusText& statusLabel,
                     TProgress& abort) override;
 
@@ -172,6 +175,11 @@ protected:
     std::map<QString, std::unique_ptr<kv::db::Statement>> m_cachedStatements;
     std::map<QString, int32_t> m_cachedDays; // day code -> Ent_ID, valid with the statements
     int m_cacheDepth = 0;
+    // An outer transaction holds the statements for its whole run, so a long run of single
+    // operations (one file after the other) prepares each statement once.
+    bool m_outerHoldsCache = false;
+    void HoldStatementsForRun();
+    void ReleaseStatementsOfRun(bool rolledBack);
     QStringList m_trashFailures;
 
 private:

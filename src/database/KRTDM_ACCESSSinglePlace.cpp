@@ -29,13 +29,6 @@ QSet<QString>& Claims()
     return claims;
 }
 
-// The "%s" of a message-table text, filled with one value.
-QString FormatMessage(const QString& text, const QString& value)
-{
-    QString out = text;
-    const qsizetype at = out.indexOf(QLatin1String("%s"));
-    return at < 0 ? out : out.replace(at, 2, value);
-}
 
 } // namespace
 

@@ -128,7 +128,7 @@ void WriteTextLines(const QString& path, const QStringList& lines)
     for (const QString& line : lines)
         bytes += line.toUtf8() + "\r\n";
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw EFehler(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path));
     const bool written = f.write(bytes) == bytes.size() && f.flush();
     const QString reason = f.errorString();
@@ -140,6 +140,14 @@ void WriteTextLines(const QString& path, const QStringList& lines)
 }
 
 } // namespace
+
+QStringList TKRTDaten_Access::ExportSchemaStatements()
+{
+    QStringList statements{ProgramSchemaStatements().first()}; // the INI table
+    for (const char* sql : kExportSchema)
+        statements.append(QString::fromLatin1(sql));
+    return statements;
+}
 
 void TKRTDaten_Access::CreateExportDatabase(const QString& fileName, const QString& description,
                                             const QString& password)
@@ -166,8 +174,14 @@ void TKRTDaten_Access::ExportData(const QString& exportDBFile, const TExportEntr
                                   const TExportDocuments& resultList, bool onlySelected,
                                   const TStatusText& statusLabel, bool withProgram, const QString& exportName,
                                   const QString& refEMail, const QString& logoFile, TProgress& abort,
-                                  QStringList& protocol, bool& hadErrors)
+                                  QStringList& protocol, bool& hadErrors, QStringList* createdFiles)
 {
+    // Every file the run makes is named, so that a caller cleaning up after a failed run
+    // deletes only those.
+    const auto made = [createdFiles](const QString& path) {
+        if (createdFiles)
+            createdFiles->append(path);
+    };
     const auto status = [&](const QString& text) {
         if (statusLabel)
             statusLabel(text);
@@ -176,6 +190,7 @@ void TKRTDaten_Access::ExportData(const QString& exportDBFile, const TExportEntr
     kv::db::Connection& source = Db();
 
     CreateExportDatabase(exportDBFile, exportName, m_password);
+    made(exportDBFile);
     status(kExportStatus);
     abort.Pump();
 
@@ -389,6 +404,7 @@ void TKRTDaten_Access::ExportData(const QString& exportDBFile, const TExportEntr
         const QString targetPath = folder + f.FlatName;
         QString error;
         if (CopyFileBytes(f.SourcePath, targetPath, error)) {
+            made(targetPath);
             protocol << OkLine(targetPath);
         } else {
             hadErrors = true;
@@ -399,7 +415,11 @@ void TKRTDaten_Access::ExportData(const QString& exportDBFile, const TExportEntr
 
     if (withProgram) {
         QString error;
-        if (CopyFileBytes(ExeName, folder + QString::fromLatin1(ExeFileName), error)) {
+        const QString programTarget = folder + QString::fromLatin1(ExeFileName);
+        if (CopyFileBytes(ExeName, programTarget, error)) {
+            made(programTarget);
+            // The copy on the medium must start like the program it came from.
+            QFile::setPermissions(programTarget, QFile::permissions(ExeName));
             protocol << OkLine(ExeName);
         } else {
             hadErrors = true;
@@ -407,11 +427,17 @@ void TKRTDaten_Access::ExportData(const QString& exportDBFile, const TExportEntr
         }
         WriteTextLines(folder + QStringLiteral("autorun.inf"),
                        {QStringLiteral("[AutoRun]"), QStringLiteral("open=%1").arg(QString::fromLatin1(ExeFileName))});
+        made(folder + QStringLiteral("autorun.inf"));
         protocol << OkLine(QStringLiteral("autorun.inf"));
-        WriteTextLines(folder + QStringLiteral("Ref.txt"), {QStringLiteral("RefEMail=%1").arg(refEMail)});
+        // A line break in the address would add lines of its own to the file.
+        QString address = refEMail;
+        address.removeIf([](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+        WriteTextLines(folder + QStringLiteral("Ref.txt"), {QStringLiteral("RefEMail=%1").arg(address)});
+        made(folder + QStringLiteral("Ref.txt"));
         if (!logoFile.isEmpty() && QFileInfo(logoFile).isFile()) {
             const QString logoTarget = folder + QString::fromLatin1(LogoFileName);
             if (CopyFileBytes(logoFile, logoTarget, error)) {
+                made(logoTarget);
                 protocol << OkLine(logoTarget);
             } else {
                 hadErrors = true;

@@ -178,6 +178,8 @@ void TKRTDaten_Access::ShellRenameNotify(const TShellNotification& notification)
         return;
     }
     case TShellNotification::TKind::Other:
+    case TShellNotification::TKind::MediaInserted:
+    case TShellNotification::TKind::MediaRemoved:
         return;
     }
 }

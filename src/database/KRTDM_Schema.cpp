@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QUuid>
 
 #include <sqlcipher/sqlite3.h>
@@ -66,12 +67,22 @@ const char* const kVersion1[] = {
     "CREATE INDEX Ind_SFC_SP_ID ON SP_File_Cross (SFC_SP_ID)",
 };
 
-// The Delphi-style "%s" of a message-table text, filled with one value.
-QString FormatMessage(const QString& text, const QString& value)
+
+// The objects a current file holds besides the ones SQLite makes itself: type, name, statement.
+struct TSchemaObject {
+    QString type;
+    QString name;
+    QString sql;
+    bool operator==(const TSchemaObject&) const = default;
+};
+
+TSchemaObject ObjectOf(const QString& sql)
 {
-    QString out = text;
-    const qsizetype at = out.indexOf(QLatin1String("%s"));
-    return at < 0 ? out : out.replace(at, 2, value);
+    // "CREATE TABLE Name (" or "CREATE [UNIQUE] INDEX Name ON".
+    const QStringList words = sql.split(u' ');
+    const bool index = words.contains(QStringLiteral("INDEX"));
+    const int at = words.indexOf(index ? QStringLiteral("INDEX") : QStringLiteral("TABLE")) + 1;
+    return {index ? QStringLiteral("index") : QStringLiteral("table"), words.value(at), sql};
 }
 
 QString NewDBID()
@@ -217,4 +228,40 @@ void TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(const QString& FileName, c
                                                       const QString& password)
 {
     CreateFile(FileName, DBDesc, DefaultDataDir, ReadOnly, password, true);
+}
+
+QStringList ProgramSchemaStatements()
+{
+    QStringList statements{QString::fromLatin1(kIniTable)};
+    for (const char* sql : kVersion1)
+        statements.append(QString::fromLatin1(sql));
+    return statements;
+}
+
+bool SchemaIsExactly(kv::db::Connection& db, const QStringList& statements)
+{
+    QList<TSchemaObject> wanted;
+    QSet<QString> tables;
+    for (const QString& sql : statements) {
+        wanted.append(ObjectOf(sql));
+        if (wanted.last().type == QLatin1String("table"))
+            tables.insert(wanted.last().name);
+    }
+    kv::db::Statement query(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
+    int matched = 0;
+    while (query.step()) {
+        const TSchemaObject found{query.textValue(0), query.textValue(1), query.textValue(3)};
+        if (wanted.contains(found)) {
+            ++matched;
+            continue;
+        }
+        if (found.type == QLatin1String("table") && found.name == QLatin1String("sqlite_sequence") &&
+            found.sql == QLatin1String("CREATE TABLE sqlite_sequence(name,seq)"))
+            continue;
+        if (found.type == QLatin1String("index") && found.name.startsWith(QLatin1String("sqlite_autoindex_")) &&
+            query.isNull(3) && tables.contains(query.textValue(2)))
+            continue;
+        return false;
+    }
+    return matched == wanted.size();
 }

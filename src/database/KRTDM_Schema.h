@@ -4,6 +4,7 @@
 // They need no open data module; TKRTDaten_Access inherits them as its class operations.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -23,6 +24,13 @@ inline constexpr int MaxFolderPathLength = 4096; // Dir_Name, DefaultDataDir: as
 
 // Raises EFehler naming fieldCaption when value has more than maxLength characters.
 void CheckTextLength(const QString& value, int maxLength, const QString& fieldCaption);
+
+// The statements that make the schema of a current database file, INI first.
+QStringList ProgramSchemaStatements();
+// True when the schema of the open file holds exactly the tables and indexes the statements
+// create, each as written there, besides what SQLite adds itself (the AUTOINCREMENT counters,
+// the indexes of key constraints), and nothing else: no view, no trigger, no other table.
+bool SchemaIsExactly(kv::db::Connection& db, const QStringList& statements);
 
 class TKRTDaten_AccessSchema {
 public:

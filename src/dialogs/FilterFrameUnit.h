@@ -3,6 +3,8 @@
 // list of extensions and the saved filters of the settings (Filters, section FILTERS), which
 // the frame adds to and deletes from directly.
 
+#include "common/ExtensionFilter.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -16,19 +18,6 @@ class QListWidget;
 class QMenu;
 class QAction;
 class QToolButton;
-
-// A saved filter line: "name -> extensions" with the name trimmed.
-QString FormatFilterLine(const QString& name, const QString& extensions);
-// The extension part of a saved line: everything after the first "->" (at most 1,000
-// characters), or the whole line when it holds no "->".
-QString FilterLineExtensions(const QString& line);
-// The edit text as the frame keeps it: trimmed, every blank, ",", "-" and "\" made a ";".
-QString NormaliseFilterText(const QString& text);
-// Adds the trimmed, non-empty ";"-tokens of text to list, sorted and once each (letter case
-// ignored).
-void AddExtensionTokens(const QString& text, QStringList& list);
-// The extensions of a normalised edit text and of the checked saved lines; none when empty.
-std::optional<QStringList> ExtensionList(const QString& normalisedText, const QStringList& checkedLines);
 
 class TFilterFrame : public QWidget {
     Q_OBJECT

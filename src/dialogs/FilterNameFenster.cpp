@@ -1,6 +1,6 @@
 #include "dialogs/FilterNameFenster.h"
 
-#include "common/MultiLanguage.h"
+#include "common/ExtensionFilter.h"
 #include "common/TranslateForm.h"
 
 #include <QHBoxLayout>
@@ -43,5 +43,5 @@ TFilterNameForm::TFilterNameForm(QWidget* parent) : QDialog(parent)
 
 void TFilterNameForm::NameEditChange()
 {
-    OKButton->setEnabled(!TrimControls(NameEdit->text()).isEmpty());
+    OKButton->setEnabled(IsValidFilterName(NameEdit->text()));
 }

@@ -17,6 +17,6 @@ public:
     QPushButton* OKButton = nullptr;
     QPushButton* AbbrechenButton = nullptr;
 
-    // OK is open only while the trimmed name is not empty.
+    // OK is open only for a name a filter can be saved under (IsValidFilterName).
     void NameEditChange();
 };

@@ -1,6 +1,7 @@
 #include "dialogs/WieZuordnenFenster.h"
 
 #include "common/TranslateForm.h"
+#include "dialogs/DialogParts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -10,17 +11,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
-
 TWieZuordnenForm::TWieZuordnenForm(QWidget* owner, const QString& dbName, const QString& categoryName)
     : QDialog(owner)
 {
@@ -28,18 +18,10 @@ TWieZuordnenForm::TWieZuordnenForm(QWidget* owner, const QString& dbName, const 
     setWindowTitle(QStringLiteral("Zuordnung von Dateien"));
 
     // The explanation on a panel of its own colour at the top.
-    auto* panel = Named(new QFrame(this), "Panel1");
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
-    panel->setPalette(pal);
     HilfeLabel = Named(new QLabel(QStringLiteral("Sie haben eine Datei auf eine Kategorie gezogen, obwohl mehrere "
-                                                 "Kategorien markiert sind."),
-                                  panel),
+                                                 "Kategorien markiert sind.")),
                        "HilfeLabel");
-    HilfeLabel->setWordWrap(true);
-    auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->addWidget(HilfeLabel);
+    QFrame* panel = HelpPanel(this, HilfeLabel);
 
     Label1 = Named(new QLabel(QStringLiteral("Datenbank:"), this), "Label1");
     DBLabel = Named(new QLabel(this), "DBLabel");

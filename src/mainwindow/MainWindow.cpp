@@ -1,8 +1,11 @@
 #include "mainwindow/MainWindow.h"
 
+#include "common/ShellNewMenu.h"
+#include "common/ShowHelp.h"
 #include "common/Typen.h"
 #include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/explorer/ExplorerViews.h"
+#include "mainwindow/databases/MediaQueue.h"
 #include "mainwindow/tree/CategoryTree.h"
 #include "mainwindow/tree/CategoryTreeManagerStore.h"
 #include "mainwindow/ApplicationEvents.h"
@@ -28,8 +31,15 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateCategoryTree();
     CreateResultList(); // result list
     CreateExplorer();   // explorer panes and double view
+    CreatePreviewPages(); // document properties and the preview seam
+    CreatePropertiesPage();
     CreateActions();
     CreateSearchActions(); // search and filters
+    CreatePropertiesActions(); // document properties and new documents
+    SetPropertiesDefaults();
+    CreateSettingsActions(); // settings dialog
+    CreateHelpActions();   // help and live update
+    CreateMediaWatch();    // databases on removable media
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();
@@ -48,6 +58,8 @@ TMainForm::~TMainForm()
         // Long operations must not report to a window that is gone.
         StatusEvent = [](uint8_t, Qt::CursorShape) {};
     }
+    if (m_ownsHelpHandler)
+        SetHelpHandler({}); // help and live update
 }
 
 bool TMainForm::HasParam(const QString& text)
@@ -88,12 +100,19 @@ void TMainForm::ActivateRunningInstance()
 
 void TMainForm::closeEvent(QCloseEvent* e)
 {
-    // Offering the installation to a program never installed comes with the install dialog.
-    // The window always closes; the settings record itself is written by the program's end.
+    // A program never installed offers its installation; the window closes whatever the answer.
+    // The settings record itself is written by the program's end.
+    if (!m_closeSaved)
+        RunGuarded([this] { EnsureInstalled(true); }, this);
+    SaveAtClose();
+    e->accept();
+}
+
+void TMainForm::SaveAtClose()
+{
     if (!m_closeSaved) {
         m_closeSaved = true;
         RunGuarded([this] { SaveHeaderColours(); }, this);
         RunGuarded([this] { SaveOpenDatabases(); }, this);
     }
-    e->accept();
 }

@@ -24,17 +24,38 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QKeyEvent;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QTabWidget;
+class TShellNewMenu;
+class TShellNewItem;
+class QTimer;
 class IResultSink;
 class QToolButton;
 class TResultList;
 class TActionRegistry;
 class TFilterForm;
+class TEinstellungenForm;
+class TExportForm;
+class TImportForm;
+class TLiveUpdateForm;
+class TStdAblageAssistentForm;
+class TVerzeichnisWizardForm;
+class TZuordnungsWizardForm;
 class TCategoryTree;
 class TExplorerView;
 class TExplorerViews;
 class QSplitter;
 class TManagerCategoryStore;
+class TMediaQueue;
+namespace kv {
+class MountWatcher;
+}
 struct TActionInputs;
+struct TEntryInfo;
+struct TShellNotification;
 struct TCategoryNode;
 struct TFileInfo;
 struct TServerInfo;
@@ -189,6 +210,169 @@ public:
     void FilterAufhebenButtonClick();
     // ---- end of search and filters ----
 
+    // ---- Settings dialog (MainWindowSettings.cpp) ----
+    // Shows the settings dialog and answers its result; the default shows it modally.
+    std::function<int(TEinstellungenForm&)> ShowSettingsDialog;
+    void EinstellungenActionExecute();
+    // ---- end of settings dialog ----
+    // ---- Document properties and the preview seam (MainWindowPreview.cpp,
+    // MainWindowProperties.cpp) ----
+    // The document the preview and the properties page belong to: no path, ids -1 at start.
+    TFileInfo CurrentDocument = NoDocument();
+    bool PreviewShown = false;    // the content tab holds CurrentDocument
+    bool PropertiesShown = false; // the properties tab holds CurrentDocument
+    QTabWidget* PlugInPageControl = nullptr;
+    QWidget* DokInhaltSheet = nullptr;
+    QWidget* DokEigenschaftenSheet = nullptr;
+    QTimer* ViewerTimer = nullptr; // one shot, 100 ms: fast selection changes load nothing
+
+    // The only way to change CurrentDocument; the same non-empty path again does nothing.
+    void RequestPreview(const TFileInfo& Info);
+    void ViewerTimerTimer();
+    // Shows CurrentDocument on the content tab; the preview pane gives it its pages.
+    virtual void ShowPreviewContent(bool Force);
+    void ShowDocumentProperties(bool Force);
+    static TFileInfo NoDocument();
+
+    // The page's controls (objectName = the component name).
+    QPlainTextEdit* DokEigenschaftenSBMemo = nullptr; // one search phrase a line
+    QListWidget* DokEigenschaftenEntryList = nullptr;  // the assigned categories, Ent_ID as item data
+    QWidget* DokEigenschaftenTeil2Panel = nullptr;     // folder and file name (ShowDefaultPath)
+    QLabel* DokOrdnerLabel = nullptr;
+    QLineEdit* DokFileNameEdit = nullptr;
+    QToolButton* NeuDirWaehlenButton = nullptr;
+    QWidget* DokEigenschaftenTeil3Panel = nullptr;     // the description row below the tabs
+    QLineEdit* DescEdit = nullptr;
+    QToolButton* VorschauDocDescOKButton = nullptr;
+    QMenu* BaumNeuesDokumentItem = nullptr;            // the New menu in the tree's pop-up menu
+    std::unique_ptr<TShellNewMenu> BaumShellNewMenu;
+
+    // The pending new document or the running change of assignments (at most one).
+    std::unique_ptr<TDokNeuInfo> PendingDocument;
+    TEntryInfos SavedCategoryMarks;
+
+    void ExchangePageProperties(TDokEigenschaften& Props, bool ToPage);
+    void ClearDocumentProperties();
+    void SetPendingDocument(uint8_t Mode, const TServerInfo& ServerInfo, const TShellNewItem* NewItem, uint8_t Kind,
+                            const QString& SourceFile);
+    void DropPendingDocument();
+    void SaveCategoryMarks();
+    void RestoreCategoryMarks();
+    // UnmarkOthers: every other category is unmarked in the same pass.
+    void MarkAssignedCategories(int32_t ServerID, const TEntryZuordnungen& Assignments, bool WithDateCategories,
+                                bool Reveal, bool UnmarkOthers = false);
+    // Starts a new document of kind 1 (item given), 2 (scan), 3 (play list) or 4 (copy of
+    // SourceFile) in the focused node's database; nothing without a focused node.
+    void StartNewDocument(uint8_t Kind, const TShellNewItem* Item, const QString& SourceFile = {});
+    // Writes the pending document to FileName; the path written, or empty when nothing was.
+    QString WriteNewDocument(const QString& Description, const QString& FileName);
+    // The settings dialog changed the scan format: a pending scan takes the new extension.
+    void UpdatePendingScanExtension();
+    // The play list may not close while its saving is pending.
+    bool PlayListSavePending() const;
+    // A database is about to close: its pending document goes, the marks come back.
+    void DatabaseClosing(int32_t ServerID);
+
+    void DescEditChange();
+    void DokFileNameEditChange();
+    void DescEditKeyDown(QKeyEvent* Key);
+    void NeuDirWaehlenButtonClick();
+    void DokEigenschaftenEntryListDblClick();
+    void DocAendernActionExecute();
+    void DocCancelActionExecute();
+    void DokEigenschaftenUebernehmenActionExecute();
+    void BaumShellNewMenuCreateNewFile(const TShellNewItem& Item);
+    void PlayListNeuSpeichernActionExecute();
+    void BaumPopupMenuPopup();
+    // The folder and file-name row follows the setting ShowDefaultPath.
+    void ApplyPropertiesSettings();
+
+    // Hooks; tests and the later panes give them their writers.
+    // The folder chooser: initial folder, caption, the computer the folder must lie on; the
+    // chosen folder or empty when cancelled.
+    std::function<QString(const QString& initialDir, const QString& caption, const QString& requiredServer)>
+        ChooseFolder;
+    std::function<void(const QString& path)> RevealInExplorer; // explorer list: show the new file
+    std::function<bool()> PlayListOpen;                    // a play-list window exists
+    std::function<bool(const QString& fileName)> SavePlayList; // true when written
+    std::function<QString(const QString& fileName)> WriteScannedDocument; // final path or empty
+    std::function<void(const QString& text)> PropertiesMessage;  // default: a message box
+    std::function<bool(const QString& text)> PropertiesQuestion; // Yes answers true
+    // ---- end of document properties and the preview seam ----
+    // ---- Help and live update (MainWindowHelp.cpp) ----
+    void HilfeActionExecute();
+    // Shows the live-update window; after a program update the restart script takes over and
+    // the program ends as a close would end it.
+    void LiveUpdateActionExecute();
+    // Shows the live-update window modally and answers its result; tests replace it.
+    std::function<int(TLiveUpdateForm&)> ShowLiveUpdateDialog;
+    // ---- end of help and live update ----
+    // ---- Database actions and removable media (MainWindowDatabases.cpp, MainWindowMedia.cpp) ----
+    // True when the database engine is there; otherwise the missing-engine notice, and false.
+    bool EngineAvailable();
+    // Closes an open database shown in the tree and removes its root.
+    void DisconnectDatabase(int32_t ServerID);
+    // True when the program is installed, else the first-start installation's answer.
+    bool EnsureInstalled(bool OpenAfter);
+    // A medium came or went at Root (a folder ending in "/").
+    void MediaInserted(const QString& Root);
+    void MediaRemoved(const QString& Root);
+    void WinExplorerListeShellNotify(const TShellNotification& Notification);
+
+    void LocalDBActionExecute();
+    void ReadOnlyDBConnectActionExecute(); // also NetworkDBConnectAction
+    void CreateDBActionExecute();
+    void ServerRefreshActionExecute();
+    void ServerAbmeldenActionExecute();
+    void DBEigenschaftenActionExecute();
+    void DBKomprimierenActionExecute();
+    void JahrGenerierenActionExecute();
+    void ExportActionExecute(bool CDExport); // ExportAction, CDGenerierenAction
+    void ImportActionExecute();
+
+    // The installation dialog of the first start; while unset the program stays uninstalled.
+    std::function<bool(bool OpenAfter)> FirstStartInstall;
+    // The export and import dialogs, given by their own units; while unset their commands
+    // stay disabled.
+    std::function<void(const TServerInfo& Info, const QString& Title, bool CDExport, const QString& MarkedText)>
+        ExportDialog;
+    std::function<void(const TServerInfo& Info, const TEntryInfo& Target)> ImportDialog;
+    // Show the export and import dialogs and answer their results; the defaults show them
+    // modally (MainWindowExport.cpp).
+    std::function<int(TExportForm&)> ShowExportDialog;
+    std::function<int(TImportForm&)> ShowImportDialog;
+    // Plain messages of the database actions (a message box); tests replace it.
+    std::function<void(const QString& Text)> DatabaseMessage;
+    // The mount table's watcher, the source of the media notifications.
+    kv::MountWatcher* MountWatcher() const { return m_mountWatcher; }
+    // Media notifications that wait until no operation, search or dialog runs.
+    int PendingMediaCount() const;
+    // ---- end of database actions and removable media ----
+    // ---- Filing assistants and the folder drop (MainWindowAssistants.cpp) ----
+    // Show an assistant modally; tests replace them. The defaults run its event loop.
+    std::function<void(TVerzeichnisWizardForm&)> ShowVerzeichnisWizard;
+    std::function<void(TZuordnungsWizardForm&)> ShowZuordnungsWizard;
+    std::function<void(TStdAblageAssistentForm&)> ShowStdAblageAssistent;
+    // The plain message box of a refused start (Message161, Message58).
+    std::function<void(const QString& text)> AssistantMessage;
+
+    // The category assistant for a parent node and a folder; afterwards the database's
+    // categories are read again and the new category is shown.
+    void RunCategoryAssistant(TCategoryNode* Node, const QString& Folder);
+    void VerzeichnisWizardActionExecute();
+    void ZuordnungsWizardActionExecute();
+    void StdAblageAssistentActionExecute();
+    // The tick after a single folder was dropped on the tree (single-shot, 100 ms).
+    void DirWizardTimerTimer();
+    QTimer* DirWizardTimer = nullptr;
+    bool FolderDropPending() const { return !m_dirWizardFolder.isEmpty(); }
+
+signals:
+    // Documents were added to a database: the explorer panes look up their marks again.
+    void ResetExplorerMarks();
+
+public:
+    // ---- end of filing assistants and the folder drop ----
     // ---- Explorer panes and double view (MainWindowExplorer.cpp) ----
     TExplorerViews* Explorer = nullptr;
     QWidget* DoppelExpSheet = nullptr;
@@ -198,8 +382,7 @@ public:
     QLabel* WinExpStatusPanel0 = nullptr; // the selected items
     QLabel* WinExpStatusPanel1 = nullptr; // the items of the list
     bool ImportPageActive = false;        // the photo-import page is shown; closing the double view clears it
-    // The focused document of the window, for the preview and the player: the result list
-    // hands it over itself; this hook gets the explorer list's.
+    // The explorer list's focused document goes to the preview (default: RequestPreview).
     std::function<void(const TFileInfo&)> PreviewFocusedDocument;
 
     bool IsExplorerView(const QObject* control) const;
@@ -207,8 +390,6 @@ public:
     TExplorerView* ActiveExplorerView() const;
     // The record of the active explorer view's focused file; none for a folder or no item.
     std::optional<TFileInfo> FocusedFileInfo() const;
-    void ResetExplorerMarks();
-    void RevealInExplorer(const QString& Path);
     void HandOverExplorerFolder();
     void WinExpDoppelAnsichtActionExecute();
     void DoppelExplorerSchliessenButtonClick();
@@ -219,6 +400,13 @@ public:
     void ImWinExplorerSuchenActionExecute();
     void WinExplorerPopupMenuPopup();
     void WinExpEinfuegenItemClick();
+    // The New submenu of the explorer views: a new folder, a new link, the templates.
+    std::unique_ptr<TShellNewMenu> WinExpNewMenu;
+    // Chooses the target of a new link (the open dialog); empty when cancelled.
+    std::function<QString(const QString& dir)> ChooseLinkTarget;
+    // Kind 1 a folder, 2 a link, 3 a copy of Item; in the folder of the view the menu opened on.
+    void WinExpNewMenuCreateNewFile(int Kind, const TShellNewItem* Item);
+    void WinExpNewMenuAfterFileCreate(const QString& FileName);
     // ---- end of explorer panes and double view ----
 
 protected:
@@ -261,6 +449,11 @@ private:
     QPointer<QWidget> m_popupComponent;
     std::function<std::optional<int>()> m_lastNodeBottom;
 
+    // Settings dialog.
+    void CreateSettingsActions();
+    // Export and import dialogs.
+    void CreateExportImportDialogs();
+
     // Search and filters.
     void CreateSearchActions();
     IResultSink* m_resultSink = nullptr;
@@ -271,6 +464,36 @@ private:
     QToolButton* m_sbSchliessenButton = nullptr;
     QToolButton* m_filterAufhebenButton = nullptr;
 
+    // Document properties and the preview seam.
+    void CreatePreviewPages();
+    void CreatePropertiesPage();
+    void CreatePropertiesActions();
+    void SetPropertiesDefaults();
+    bool m_pageEnabled = false;   // the page and the description row (false: read-only or none)
+    bool m_userEditingMemo = true; // false while the page is filled by the program
+    TEntryZuordnungen m_unshownAssignments; // change mode: assigned categories without a node
+    // Help and live update.
+    void CreateHelpActions();
+    // What a close saves, once.
+    void SaveAtClose();
+    bool m_ownsHelpHandler = false; // the help window was installed by this window
+    // Database actions and removable media.
+    void CreateDatabaseActions();
+    void CreateMediaWatch();
+    bool MediaMustWait() const;
+    void RunPendingMedia();
+    kv::MountWatcher* m_mountWatcher = nullptr;
+    std::unique_ptr<TMediaQueue> m_mediaQueue;
+    // Filing assistants and the folder drop.
+    void CreateAssistantActions(QMenu* treePopup);
+    // The target of a pending folder drop by its identity: the node may be gone at the tick.
+    struct TDirWizardTarget {
+        int32_t ServerID = 0;
+        uint8_t Kind = 0;
+        int32_t EntID = 0;
+    };
+    std::optional<TDirWizardTarget> m_dirWizardNode;
+    QString m_dirWizardFolder;
     // Explorer panes and double view.
     void CreateExplorer();
     void CreateExplorerActions(QMenu* view);

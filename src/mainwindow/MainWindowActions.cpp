@@ -72,6 +72,13 @@ TActionInputs TMainForm::CollectActionInputs() const
         in.ResultSelectedCount = FileList1->SelectedCount();
         in.ResultHasFocusedNode = FileList1->currentIndex().isValid();
     }
+    // Document properties.
+    if (PendingDocument)
+        in.PendingDocument = TPendingDocumentState{PendingDocument->Mode, PendingDocument->Kind};
+    in.DescriptionRowEnabled = DokEigenschaftenTeil3Panel && DokEigenschaftenTeil3Panel->isEnabled();
+    in.CurrentServerID = CurrentDocument.ServerID;
+    in.CurrentFileID = CurrentDocument.FileID;
+    in.PlayListOpen = PlayListOpen && PlayListOpen();
     return in;
 }
 
@@ -97,6 +104,9 @@ void TMainForm::CreateActions()
     connect(edit, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { m_actions->UpdateAll(); }, this); });
     CreateDropActions(categories, edit);
     CreateResultActions(edit);
+    CreateDatabaseActions();
+    CreateExportImportDialogs();
+    CreateAssistantActions(Baum1->BaumPopupMenu());
 
     // The pane commands run their own handlers (they are connected by the layout).
     QMenu* view = menuBar()->addMenu(QStringLiteral("Ansicht"));

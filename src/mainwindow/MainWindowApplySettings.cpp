@@ -34,5 +34,5 @@ void TMainForm::ApplySettings(bool AtStartup)
     MainLayout.WinExpNormalAnsichtAction->setChecked(Optionen.ShowWinExplorer);
 
     FileList1->ApplyFileColumns(); // result list
-    // The default-path part of the properties page comes with its pane.
+    ApplyPropertiesSettings(); // the properties page's folder and file-name row
 }

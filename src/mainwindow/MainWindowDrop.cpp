@@ -8,6 +8,7 @@
 #include "common/Messages.h"
 #include "common/PathServices.h"
 #include "common/Settings.h"
+#include "common/ShowHelp.h"
 #include "database/DBManager.h"
 #include "database/Progress.h"
 #include "mainwindow/actions/ActionRegistry.h"
@@ -30,6 +31,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTimer>
 
 namespace {
 
@@ -49,6 +51,10 @@ void TMainForm::CreateDropHandling()
 {
     WieZuordnenDialog = [this](const QString& dbName, const QString& categoryName) {
         TWieZuordnenForm form(this, dbName, categoryName);
+        // Window-modal, so the help window it opens takes input while it is shown.
+        form.setWindowModality(Qt::WindowModal);
+        connect(&form, &TWieZuordnenForm::HelpRequested, &form,
+                [](const QString& page, const QString& anchor) { ShowHelp(page, anchor); });
         return form.exec() == QDialog::Accepted ? form.Choice : 0;
     };
     ZuordnenDialog = [this](const QString& title, const QString& dir) {
@@ -146,9 +152,15 @@ void TMainForm::DoDrop(TDragSource source, const DropSource* dataObject, const T
     }
     if (source != TDragSource::External && source != TDragSource::View)
         return;
-    // A single folder is the category assistant's to file; it takes the drop over once it exists.
-    if (!DroppedFolder(source == TDragSource::View ? control : nullptr, dataObject).isEmpty())
+    // A single folder goes to the category assistant, after the drop has returned to its source.
+    const QString folder = DroppedFolder(source == TDragSource::View ? control : nullptr, dataObject);
+    if (!folder.isEmpty()) {
+        m_dirWizardNode = TDirWizardTarget{Baum1->Core().DatabaseOfNode(target), target->Entry.Kind,
+                                           target->Entry.EntID};
+        m_dirWizardFolder = folder;
+        DirWizardTimer->start();
         return;
+    }
     if (target->Entry.Kind == 1) {
         if (DropMessage)
             DropMessage(QString::fromUtf8(kNoDropOnRoot));
@@ -200,7 +212,7 @@ void TMainForm::DoDrop(TDragSource source, const DropSource* dataObject, const T
     }
     SetStatus(0, Qt::ArrowCursor);
     // The newly catalogued files show as filed.
-    ResetExplorerMarks();
+    emit ResetExplorerMarks();
 }
 
 bool TMainForm::CheckDocumentLocation(const TServerInfo& serverInfo, const TFileInfos& files, const QString& question)

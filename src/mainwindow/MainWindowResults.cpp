@@ -26,7 +26,7 @@ void TMainForm::CreateResultList()
     MainLayout.FileStatusBar->addWidget(FileStatusPanel0, 1);
     FileList1->SetCountLabel(FileStatusPanel0);
     SetResultSink(FileList1); // the searches fill it
-    // The preview of the focused document and the play list come with their panes.
+    // The play list comes with its pane; the preview follows previewRequested.
 }
 
 void TMainForm::CreateResultActions(QMenu* editMenu)

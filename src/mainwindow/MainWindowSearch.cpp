@@ -6,6 +6,7 @@
 #include "common/KvUTIL.h"
 #include "common/LangScript.h"
 #include "common/Messages.h"
+#include "common/ShowHelp.h"
 #include "common/Settings.h"
 #include "database/DBManager.h"
 #include "dialogs/FilterFenster.h"
@@ -304,8 +305,12 @@ void TMainForm::TrichterActionExecute()
 
 void TMainForm::FilterActionExecute()
 {
-    if (!FilterForm)
+    if (!FilterForm) {
         FilterForm = new TFilterForm(this);
+        // Window-modal, so the help window it opens takes input while it is shown.
+        FilterForm->setWindowModality(Qt::WindowModal);
+        FilterForm->ShowHelp = [](const QString& anchor) { ::ShowHelp(QString(), anchor); };
+    }
     const int answer = ShowFilterDialog ? ShowFilterDialog(*FilterForm) : FilterForm->exec();
     if (answer == QDialog::Accepted) {
         FilterExtensions = FilterForm->FilterFrame->GetFilterExtensions();

@@ -2,6 +2,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/ApplicationEvents.h"
+#include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/explorer/ExplorerViews.h"
 
 #include "common/KvUTIL.h"
@@ -56,7 +57,7 @@ void TMainForm::DeferredStartup()
     // A portable database beside the program (as on an exported CD) opens by itself.
     RunGuarded([this] { OpenDatabaseFile(AppDir + QStringLiteral("KartovP.krt")); }, this);
 
-    ResetExplorerMarks(); // the databases just opened decide the marks
+    emit ResetExplorerMarks(); // the databases just opened decide the marks
     menuBar()->show();
 
     // The preview's empty document and the scanner: their units.
@@ -70,7 +71,9 @@ void TMainForm::DeferredStartup()
         CreateDemoDB(TempDir);
         RunGuarded([this] { OpenDatabaseFile(TempDir + QStringLiteral("KartovP.krt")); }, this);
     }
-    // The help window (shown when not installed or asked for by "/h"): its unit.
+    // The help comes up for a program not yet installed, or when "/h" asks for it.
+    if (Optionen.InstallDir.isEmpty() || HasParam(QStringLiteral("/h")))
+        m_actions->Execute(QStringLiteral("HilfeAction"));
 
     SizeTreePane();
     m_startupDone = true;

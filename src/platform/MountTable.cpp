@@ -87,25 +87,35 @@ bool SysfsRemovable(const QString& sysBlockPath, const QString& majorMinor)
     return false;
 }
 
+bool MountTable::parseLine(const QByteArray& line, MountEntry& e)
+{
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    // id parent major:minor root mountpoint options [optional...] - fstype source superoptions
+    const qsizetype dash = fields.indexOf("-", 6);
+    if (dash < 0 || dash + 1 >= fields.size())
+        return false;
+    e = MountEntry{};
+    bool idOk = false;
+    e.id = fields[0].toInt(&idOk);
+    if (!idOk)
+        return false;
+    e.device = QString::fromLatin1(fields[2]);
+    e.mountPoint = DecodeMountField(fields[4]);
+    if (!e.mountPoint.startsWith('/'))
+        return false;
+    e.mountPoint = QDir::cleanPath(e.mountPoint);
+    e.fsType = DecodeMountField(fields[dash + 1]);
+    if (dash + 2 < fields.size())
+        e.source = DecodeMountField(fields[dash + 2]);
+    return !e.fsType.isEmpty();
+}
+
 MountTable MountTable::parse(const QByteArray& text, const RemovableLookup& removable)
 {
     MountTable table;
     for (const QByteArray& rawLine : text.split('\n')) {
-        const QList<QByteArray> fields = rawLine.simplified().split(' ');
-        // id parent major:minor root mountpoint options [optional...] - fstype source superoptions
-        const qsizetype dash = fields.indexOf("-", 6);
-        if (dash < 0 || dash + 1 >= fields.size())
-            continue;
         MountEntry e;
-        e.device = QString::fromLatin1(fields[2]);
-        e.mountPoint = DecodeMountField(fields[4]);
-        if (!e.mountPoint.startsWith('/'))
-            continue;
-        e.mountPoint = QDir::cleanPath(e.mountPoint);
-        e.fsType = DecodeMountField(fields[dash + 1]);
-        if (dash + 2 < fields.size())
-            e.source = DecodeMountField(fields[dash + 2]);
-        if (e.fsType.isEmpty())
+        if (!parseLine(rawLine, e))
             continue;
         e.removable = removable ? removable(e.device) : false;
         table.m_entries.append(e);

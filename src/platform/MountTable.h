@@ -28,6 +28,7 @@ struct MountEntry {
     QString fsType;      // e.g. "ext4", "fuse.sshfs"
     QString source;      // e.g. "/dev/sda1", "//server/share", "host:/export"
     bool removable = false;
+    int id = -1;         // the mount ID (mountinfo's first field); unique while mounted
 };
 
 // Answers whether the block device "major:minor" is removable.
@@ -46,6 +47,9 @@ public:
 
     // Parses mountinfo text; lines that do not have the mountinfo form are skipped.
     static MountTable parse(const QByteArray& text, const RemovableLookup& removable);
+    // One line of mountinfo text; false (and entry unusable) when it does not have that form.
+    // The removable flag is left false.
+    static bool parseLine(const QByteArray& line, MountEntry& entry);
     // The table of this process, from kv::Environment's mountinfo and sysfs paths.
     static MountTable load();
 

@@ -145,3 +145,50 @@ TEST_F(LangScriptFixture, BuiltInGermanSectionMatchesDefaults)
         }
     }
 }
+
+// Every window section of the script, in every language: the same keys as its German section,
+// each with a text, and no section that only some languages have.
+TEST(BuiltInScriptTest, EveryWindowSectionHasTheSameKeysInEveryLanguage)
+{
+    // window -> language -> keys in file order
+    std::map<QString, std::map<QString, QStringList>> windows;
+    QStringList* current = nullptr;
+    for (const QString& line : BuiltInLines()) {
+        if (line.startsWith(u'[')) {
+            current = nullptr;
+            const qsizetype dash = line.lastIndexOf(u'-');
+            if (!line.endsWith(u']') || dash < 0)
+                continue;
+            const QString window = line.mid(1, dash - 1);
+            const QString code = line.mid(dash + 1, line.size() - dash - 2);
+            if (window == QLatin1String("Main"))
+                continue;
+            current = &windows[window][code];
+        } else if (current && !line.trimmed().isEmpty()) {
+            const qsizetype eq = line.indexOf(u'=');
+            ASSERT_GT(eq, 0) << "not a key=value line: " << line.toStdString();
+            EXPECT_FALSE(line.mid(eq + 1).trimmed().isEmpty()) << "empty value: " << line.toStdString();
+            current->append(line.left(eq).toLower());
+        }
+    }
+    ASSERT_FALSE(windows.empty());
+    for (const auto& [window, languages] : windows) {
+        SCOPED_TRACE(window.toStdString());
+        const auto german = languages.find(QStringLiteral("DEU"));
+        ASSERT_NE(german, languages.end()) << "no German section";
+        QStringList wanted = german->second;
+        wanted.sort();
+        EXPECT_EQ(wanted.size(), QSet<QString>(wanted.begin(), wanted.end()).size()) << "a key twice";
+        for (const QString& code : kAllLanguages) {
+            const auto it = languages.find(code);
+            if (it == languages.end()) {
+                ADD_FAILURE() << "no section for " << code.toStdString();
+                continue;
+            }
+            QStringList keys = it->second;
+            keys.sort();
+            EXPECT_EQ(keys.join(u',').toStdString(), wanted.join(u',').toStdString()) << code.toStdString();
+        }
+        EXPECT_EQ(languages.size(), size_t(kAllLanguages.size())) << "a section of an unknown language";
+    }
+}

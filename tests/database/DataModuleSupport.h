@@ -3,6 +3,7 @@
 // description records, fixture rows written with plain statements, and the engine switch.
 
 #include "DbTestSupport.h"
+#include "FixtureMounts.h"
 #include "TestEnvironment.h"
 
 #include "common/EnvironmentProbes.h"
@@ -102,31 +103,18 @@ inline int CountOf(kv::db::Connection& db, const QString& table)
 
 // Installs a mount table that puts the given folders on the given file systems (for example
 // "iso9660" for a CD), the rest of the machine on one fixed disk.
-class MountsFor : public kv::Environment {
+class MountsFor : public kvtest::FixtureMounts {
 public:
-    explicit MountsFor(const QList<QPair<QString, QString>>& mounts)
-    {
-        QByteArray text = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n";
-        int id = 2;
-        for (const auto& [folder, fsType] : mounts) {
-            const QString real = QDir(folder).canonicalPath();
-            text += QByteArray::number(id) + " 1 0:" + QByteArray::number(40 + id) + " / " + QFile::encodeName(real) +
-                    " rw - " + fsType.toUtf8() + " none rw\n";
-            ++id;
-        }
-        m_file = m_dir.path() + QStringLiteral("/mountinfo");
-        QFile f(m_file);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(text);
-        setCurrent(this);
-    }
-    ~MountsFor() override { setCurrent(nullptr); }
-    QString mountInfoPath() const override { return m_file; }
-    QString sysBlockPath() const override { return m_dir.path() + QStringLiteral("/block"); }
+    explicit MountsFor(const QList<QPair<QString, QString>>& mounts) : kvtest::FixtureMounts(Lines(mounts)) {}
 
 private:
-    QTemporaryDir m_dir;
-    QString m_file;
+    static QList<kvtest::FixtureMount> Lines(const QList<QPair<QString, QString>>& mounts)
+    {
+        QList<kvtest::FixtureMount> lines;
+        for (const auto& [folder, fsType] : mounts)
+            lines.append({folder, fsType});
+        return lines;
+    }
 };
 
 } // namespace kvdbtest

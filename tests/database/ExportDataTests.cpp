@@ -279,6 +279,30 @@ TEST_F(ExportDataTest, WithProgramWritesTheProgramAutorunReferenceAndLogo)
     EXPECT_EQ(FileBytes(out + "KVLogo.bmp"), logo);
 }
 
+TEST_F(ExportDataTest, EveryFileTheRunMakesIsReportedAndNoFileThereBeforeIsTouched)
+{
+    const int32_t a = src->File(docs, "a.txt", "A", SampleBytes(500, 8));
+    const int32_t b = src->File(docs, "b.txt", "B", SampleBytes(600, 9));
+    // A file someone else put into the folder under a copy's name stays as it is.
+    ASSERT_TRUE(WriteBytes(out + "b.txt", "theirs"));
+    ASSERT_TRUE(QFile::setPermissions(ExeName, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(WriteBytes(dir.file("logo.bmp"), SampleBytes(100, 3)));
+    TRun run;
+    TCountingProgress none;
+    module = OpenModule(dir.file("src.krt"));
+    QStringList created;
+    module->ExportData(exportFile(), AllMarked(), ListOf(1, {a, b}), false, {}, true, {},
+                       QStringLiteral("me@example.org\r\nRefEMail=other"), dir.file("logo.bmp"), none, run.protocol,
+                       run.hadErrors, &created);
+    EXPECT_TRUE(run.hadErrors);
+    EXPECT_EQ(FileBytes(out + "b.txt"), QByteArray("theirs"));
+    EXPECT_EQ(created, (QStringList{exportFile(), out + "a.txt", out + ExeFileName, out + "autorun.inf",
+                                    out + "Ref.txt", out + "KVLogo.bmp"}));
+    EXPECT_EQ(FileBytes(out + "Ref.txt"), QByteArray("RefEMail=me@example.orgRefEMail=other\r\n"))
+        << "control characters of the address never make lines of their own";
+    EXPECT_TRUE(QFile::permissions(out + ExeFileName) & QFile::ExeOwner) << "the copied program stays executable";
+}
+
 TEST_F(ExportDataTest, AnEmptyListStillWritesTheDatabaseAndTheProgramFiles)
 {
     src->Entry(0, "A");

@@ -8,6 +8,9 @@
 #include "database/IDBatches.h"
 
 #include <QDir>
+
+#include <csignal>
+#include <sys/resource.h>
 #include <QSet>
 
 using namespace kvdbtest;
@@ -101,17 +104,23 @@ protected:
     TempFolder dir;
 };
 
-TEST_F(ByteCopyTest, CopiesEveryByteAndOverwrites)
+TEST_F(ByteCopyTest, CopiesEveryByteIntoANewFileAndNeverOverwrites)
 {
     for (const int size : {0, 1, 8191, 8192, 8193, 3 * 8192 + 5}) {
         const QByteArray bytes = SampleBytes(size, size);
         ASSERT_TRUE(WriteBytes(dir.file("src"), bytes));
-        ASSERT_TRUE(WriteBytes(dir.file("dst"), QByteArray(100000, 'x')));
+        QFile::remove(dir.file("dst"));
         QString error;
         ASSERT_TRUE(CopyFileBytes(dir.file("src"), dir.file("dst"), error)) << error.toStdString();
         EXPECT_TRUE(error.isEmpty());
         EXPECT_EQ(FileBytes(dir.file("dst")), bytes) << size;
     }
+    // A name someone holds already is a failed copy, and their file stays as it was.
+    ASSERT_TRUE(WriteBytes(dir.file("theirs"), "keep"));
+    QString error;
+    EXPECT_FALSE(CopyFileBytes(dir.file("src"), dir.file("theirs"), error));
+    EXPECT_EQ(error, QStringLiteral("Datei %1 kann nicht erstellt werden").arg(dir.file("theirs")));
+    EXPECT_EQ(FileBytes(dir.file("theirs")), QByteArray("keep"));
 }
 
 TEST_F(ByteCopyTest, FailuresNameTheFileAndLeaveNoPartialCopy)
@@ -131,15 +140,25 @@ TEST_F(ByteCopyTest, FailuresNameTheFileAndLeaveNoPartialCopy)
     EXPECT_EQ(error, QStringLiteral("Datei %1 kann nicht erstellt werden").arg(dir.file("no/such/dst")));
 }
 
-TEST_F(ByteCopyTest, AFullDiskIsAFailure)
+TEST_F(ByteCopyTest, AWriteThatStopsHalfWayIsAFailureAndLeavesNoPartialCopy)
 {
-    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-        GTEST_SKIP() << "no /dev/full";
+    // The process may write no more than 10000 bytes into a file: the copy's writes fail as
+    // on a full disk.
     ASSERT_TRUE(WriteBytes(dir.file("src"), SampleBytes(20000, 2)));
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 10000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    EXPECT_FALSE(CopyFileBytes(dir.file("src"), QStringLiteral("/dev/full"), error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Datei /dev/full kann nicht geschrieben werden"))) << error.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full")));
+    const bool copied = CopyFileBytes(dir.file("src"), dir.file("dst"), error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(copied);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Datei %1 kann nicht geschrieben werden").arg(dir.file("dst"))))
+        << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.file("dst")));
 }
 
 TEST_F(ByteCopyTest, AFileIsNeverCopiedOntoItself)

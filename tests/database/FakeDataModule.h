@@ -119,7 +119,7 @@ public:
     void SetDBInfo(const QString&, const QString&) override { NotUsed(); }
     void CompactDatabase() override { NotUsed(); }
     void ExportData(const QString&, const TExportEntries&, const TExportDocuments&, bool, const TStatusText&, bool,
-                    const QString&, const QString&, const QString&, TProgress&, QStringList&, bool&) override
+                    const QString&, const QString&, const QString&, TProgress&, QStringList&, bool&, QStringList*) override
     {
         NotUsed();
     }

@@ -54,6 +54,8 @@ TActionStates DimNeuActionUpdate(const TActionInputs& in)
     enable("DateienZuordnenAction", assign);
     enable("ZuordnungsWizardAction", assign);
     enable("VerzeichnisWizardAction", !in.PhotoPage && treeEditable && rootOrCategory);
+    // It writes to every writable database: never while another operation runs.
+    enable("StdAblageAssistentAction", !in.Busy);
 
     const bool addDocument = !in.PhotoPage && !in.Busy && writableNode;
     enable("DokScannenAction", addDocument);
@@ -61,6 +63,9 @@ TActionStates DimNeuActionUpdate(const TActionInputs& in)
     enable("BaumNeuesDokumentItem", addDocument);
     enable("PlayListNeuSpeichernAction", addDocument && in.PlayListOpen);
     enable("NetworkDBConnectAction", !in.PhotoPage && !in.Busy);
+    // Opening a database while an operation runs would reopen a database in use.
+    enable("LocalDBAction", !in.Busy);
+    enable("ReadOnlyDBConnectAction", !in.Busy);
     enable("LiveUpdateAction", !in.CDMode);
     // The clipboard's content is not looked at: the paste itself refuses what it cannot take.
     enable("PasteAction", addDocument);

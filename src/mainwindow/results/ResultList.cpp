@@ -301,6 +301,24 @@ TFileInfos TResultList::SelectedDocuments(bool selectedOnly, uint8_t kind) const
     return files;
 }
 
+TExportDocuments TResultList::ExportDocuments() const
+{
+    const std::vector<int> selected = SelectedVisibleRows();
+    TExportDocuments docs;
+    size_t next = 0;
+    for (int r = 0; r < m_model->Count(); ++r) {
+        if (m_model->IsRowHidden(r))
+            continue; // what the filter hides is not exported
+        TExportDocument d;
+        d.Info = GetFileNodeRec(m_model->index(r, 0));
+        d.Selected = next < selected.size() && selected[next] == r;
+        if (d.Selected)
+            ++next;
+        docs << d;
+    }
+    return docs;
+}
+
 int TResultList::SelectedCount() const
 {
     return int(SelectedVisibleRows().size());
@@ -369,12 +387,12 @@ void TResultList::OpenDocument(const QString& path)
 {
     // The desktop's default handler starts programs and launchers: the user decides first.
     if (!path.isEmpty() && IsProgramFile(path)) {
-        if (!AskOpenProgram || !AskOpenProgram(this, FormatOpenMessage(OpenProgramQuestion, path)))
+        if (!AskOpenProgram || !AskOpenProgram(this, FormatMessage(OpenProgramQuestion, path)))
             return;
     }
     const bool opened = !path.isEmpty() && QFileInfo::exists(path) && OpenUrl && OpenUrl(QUrl::fromLocalFile(path));
     if (!opened && ShowMessage)
-        ShowMessage(this, FormatOpenMessage(OpenFailedMessage, path));
+        ShowMessage(this, FormatMessage(OpenFailedMessage, path));
 }
 
 void TResultList::startDrag(Qt::DropActions supportedActions)

@@ -7,6 +7,8 @@
 #include "mainwindow/results/ResultListModel.h"
 #include "mainwindow/results/SearchRunner.h"
 
+#include "database/ExportTypes.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTreeView>
@@ -38,6 +40,9 @@ public:
     std::function<void(QWidget* parent, const QString& text)> ShowMessage;
     QString OpenProgramQuestion;
     QString OpenFailedMessage;
+    // Opens a document in its default application; a program or launcher only after asking,
+    // a failure reported.
+    void OpenDocument(const QString& path);
 
     // The content, as a search fills it.
     void SetDocuments(const TFileInfos& docs) override;
@@ -85,6 +90,8 @@ public:
     // filter hides are never taken.
     TFileInfos SelectedDocuments(bool selectedOnly, uint8_t kind) const;
     int SelectedCount() const; // selected rows that are shown
+    // Every shown row in list order with its selection, as the export takes them.
+    TExportDocuments ExportDocuments() const;
     void SelectAll();          // every shown row
     void selectAll() override { SelectAll(); }
 
@@ -110,7 +117,6 @@ protected:
 private:
     void SyncHiddenRows();
     void ApplyColumnsState(const TFileColumnsState& state);
-    void OpenDocument(const QString& path);
     std::vector<int> SelectedVisibleRows() const;
 
     TResultListModel* m_model = nullptr;

@@ -2,6 +2,7 @@
 // What a search needs of the result list, and the small rules between a search's end and what
 // the window shows: the extension filter's test and the caption of the result header.
 
+#include "common/ExtensionFilter.h"
 #include "common/Typen.h"
 
 #include <QString>
@@ -16,19 +17,13 @@ public:
     virtual void Clear() = 0;
     // Every row's record, hidden rows included, in list order.
     virtual TFileInfos Documents() const = 0;
-    // Shows exactly the rows whose file extension is in exts (see MatchesExtensionFilter).
+    // Shows exactly the rows whose file extension is in exts (see MatchesExtensionFilter, common/ExtensionFilter.h).
     virtual void ApplyExtensionFilter(const QStringList& exts) = 0;
     // Shows every row.
     virtual void ClearFilter() = 0;
     // The number of visible rows in the list's status line.
     virtual void ShowResultCount() = 0;
 };
-
-// The extension of a path: the text after the last dot of its file name; empty without one.
-QString FileExtensionOf(const QString& fullPath);
-// True when the path's extension is one of exts, letter case ignored; a file without extension
-// never matches.
-bool MatchesExtensionFilter(const QString& fullPath, const QStringList& exts);
 
 // The result header after a search: "caption [title]", or for a cancelled search
 // "caption [the cancel message]".

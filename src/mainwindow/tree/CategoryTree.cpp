@@ -13,13 +13,6 @@
 
 namespace {
 
-// The message table's "%s", filled with one value.
-QString FormatMessage(const QString& text, const QString& value)
-{
-    QString out = text;
-    const qsizetype at = out.indexOf(QLatin1String("%s"));
-    return at < 0 ? out : out.replace(at, 2, value);
-}
 
 QMessageBox::StandardButton AskWithBox(QWidget* parent, const QString& caption, const QString& text)
 {

@@ -506,3 +506,17 @@ void TCategoryTreeCore::SortAll()
     if (m_listener)
         m_listener->LayoutChanged();
 }
+
+TExportEntries TCategoryTreeCore::ExportEntries() const
+{
+    TExportEntries entries;
+    ForEach([&](TCategoryNode* node) {
+        TExportEntry e;
+        e.Info = GetNodeEntry(node);
+        e.Marked = IsMarked(node);
+        e.Level = Level(node);
+        entries << e;
+        return true;
+    });
+    return entries;
+}

@@ -4,6 +4,7 @@
 // descriptions. A listener (the item model) hears of every change so a view can follow.
 
 #include "common/Typen.h"
+#include "database/ExportTypes.h"
 
 #include <QString>
 
@@ -92,6 +93,8 @@ public:
     // serverID := database of the first marked category, -1 when none; false when marked
     // categories of more than one database exist.
     bool MarkedDatabase(int32_t& serverID) const;
+    // Every node in tree order with its mark and level, as the export takes them.
+    TExportEntries ExportEntries() const;
     // Every descendant of node checked (node itself unchanged).
     void MarkDescendants(TCategoryNode* node, bool value);
 

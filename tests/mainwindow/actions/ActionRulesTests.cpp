@@ -68,11 +68,14 @@ TActionStates CategoryExpected()
         {"DateienZuordnenAction", E(true)},
         {"ZuordnungsWizardAction", E(true)},
         {"VerzeichnisWizardAction", E(true)},
+        {"StdAblageAssistentAction", E(true)},
         {"DokScannenAction", E(true)},
         {"BrokenLinksAction", E(true)},
         {"BaumNeuesDokumentItem", E(true)},
         {"PlayListNeuSpeichernAction", E(true)},
         {"NetworkDBConnectAction", E(true)},
+        {"LocalDBAction", E(true)},
+        {"ReadOnlyDBConnectAction", E(true)},
         {"LiveUpdateAction", E(true)},
         {"PasteAction", E(true)},
         {"ServerRefreshAction", E(false)},
@@ -219,14 +222,16 @@ std::vector<Row> Rows()
               "CDGenerierenAction", "ImportAction", "DateienZuordnenAction",
               "ZuordnungsWizardAction", "VerzeichnisWizardAction", "DokScannenAction",
               "BrokenLinksAction", "BaumNeuesDokumentItem", "PlayListNeuSpeichernAction",
-              "NetworkDBConnectAction", "PasteAction", "AlleChildsMarkierenAction"}) +
+              "NetworkDBConnectAction", "PasteAction", "AlleChildsMarkierenAction", "LocalDBAction",
+              "ReadOnlyDBConnectAction", "StdAblageAssistentAction"}) +
              Off(kResultCommands)},
         {"busy on a root", Start::Root, [](TActionInputs& in) { in.Busy = true; },
          Off({"KatNeuAction", "ExportAction", "CDGenerierenAction", "ImportAction",
               "VerzeichnisWizardAction", "DokScannenAction", "BrokenLinksAction",
               "BaumNeuesDokumentItem", "PlayListNeuSpeichernAction", "NetworkDBConnectAction",
               "PasteAction", "ServerRefreshAction", "DBEigenschaftenAction",
-              "DBKomprimierenAction", "ServerAbmeldenAction"}) +
+              "DBKomprimierenAction", "ServerAbmeldenAction", "LocalDBAction", "ReadOnlyDBConnectAction",
+              "StdAblageAssistentAction"}) +
              Off(kResultCommands)},
         {"locked tree on a category", Start::Category,
          [](TActionInputs& in) { in.LockedTree = true; },

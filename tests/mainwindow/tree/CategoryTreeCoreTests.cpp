@@ -255,6 +255,17 @@ TEST_F(CategoryTreeCoreTest, FindersWalkInTreeOrderAndNameTheDatabase)
     EXPECT_TRUE(none.Description.isEmpty());
 }
 
+TEST_F(CategoryTreeCoreTest, ExportEntriesAreEveryNodeInTreeOrderWithMarkAndLevel)
+{
+    Open(1, QStringLiteral("A-DB"), {{1, 0, "Z"}, {2, 1, "Y"}, {3, 0, "B"}});
+    Open(2, QStringLiteral("B-DB"), {{5, 0, "Other"}});
+    core.SetMarked(core.FindCategoryNode(1, 2, 2), true);
+    QStringList walk;
+    for (const TExportEntry& e : core.ExportEntries())
+        walk << QStringLiteral("%1:%2:%3").arg(e.Info.Description).arg(e.Level).arg(e.Marked ? "x" : "-");
+    EXPECT_EQ(walk, (QStringList{"A-DB:0:-", "B:1:-", "Z:1:-", "Y:2:x", "B-DB:0:-", "Other:1:-"}));
+}
+
 // ---- marks ----
 
 TEST_F(CategoryTreeCoreTest, MarksAreOnlyOnCategoriesAndListedInTreeOrder)

@@ -1,0 +1,30 @@
+#pragma once
+// Pieces the dialogs built in code share: component names and the explanation panel at the top.
+
+#include <QFrame>
+#include <QLabel>
+#include <QPalette>
+#include <QVBoxLayout>
+
+// The widget, carrying its component name (the language script finds it by that name).
+template <typename W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// A panel in the colour of an input field holding one word-wrapped explanation label.
+inline QFrame* HelpPanel(QWidget* parent, QLabel* label, const char* panelName = "Panel1")
+{
+    auto* panel = Named(new QFrame(parent), panelName);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+    panel->setPalette(pal);
+    label->setParent(panel);
+    label->setWordWrap(true);
+    auto* layout = new QVBoxLayout(panel);
+    layout->addWidget(label);
+    return panel;
+}

@@ -1,0 +1,5 @@
+#include "dialogs/FolderChooser.h"
+
+#include "dialogs/SelectDirectoryFenster.h"
+
+TFolderChooser DefaultFolderChooser() { return &SelectDirectory; }
