@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 int WinExplorerListeIncrementalSearch(const QString& searchText, const QString& name)
 {
@@ -28,6 +31,73 @@ QString PopupTargetFolder(const QString& itemPath, bool isViewRoot, const QStrin
     const QFileInfo fi(path);
     const QString folder = fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath();
     return QFileInfo(folder).isDir() && (fi.exists() || fi.isSymLink()) ? QDir::cleanPath(folder) : QString();
+}
+
+namespace {
+
+bool EntryThere(const QString& path)
+{
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The candidate number n (1: the name itself).
+QString Candidate(const QString& folder, const QString& name, bool isFolder, int n)
+{
+    if (n == 1)
+        return QDir(folder).filePath(name);
+    const qsizetype dot = isFolder ? -1 : name.lastIndexOf(u'.');
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString ext = dot > 0 ? name.mid(dot) : QString();
+    return QDir(folder).filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
+}
+
+constexpr int kLastCandidate = 1001;
+
+} // namespace
+
+QString FreeItemPath(const QString& folder, const QString& name, bool isFolder)
+{
+    for (int n = 1; n <= kLastCandidate; ++n) {
+        const QString path = Candidate(folder, name, isFolder, n);
+        if (!EntryThere(path))
+            return path;
+    }
+    return {};
+}
+
+QString CreateFreeItem(const QString& folder, const QString& name, bool isFolder,
+                       const std::function<int(const QString& path)>& make, QString& error)
+{
+    error.clear();
+    if (folder.isEmpty() || name.isEmpty() || name.contains(u'/') || !QFileInfo(folder).isDir()) {
+        error = QString::fromLocal8Bit(std::strerror(EINVAL));
+        return {};
+    }
+    for (int n = 1; n <= kLastCandidate; ++n) {
+        const QString path = Candidate(folder, name, isFolder, n);
+        if (EntryThere(path))
+            continue;
+        const int rc = make(path);
+        if (rc == 0)
+            return path;
+        if (rc != EEXIST) {
+            error = QString::fromLocal8Bit(std::strerror(rc));
+            return {};
+        }
+    }
+    error = QString::fromLocal8Bit(std::strerror(EEXIST));
+    return {};
+}
+
+int MakeFolder(const QString& path)
+{
+    return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0 ? 0 : errno;
+}
+
+int MakeLinkTo(const QString& target, const QString& path)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0 ? 0 : errno;
 }
 
 TTransferMode DropTransferMode(bool ctrl, bool shift, bool sameFileSystem)

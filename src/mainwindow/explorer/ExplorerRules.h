@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The type-ahead comparison of every explorer view: the typed text against the start of a
 // name of the same length, under the user's locale, letter case ignored. A name shorter
 // than the text never matches. -1, 0 or 1.
@@ -15,6 +17,19 @@ int WinExplorerListeIncrementalSearch(const QString& searchText, const QString& 
 // gives its folder, the view's root gives the desktop folder; empty when that folder does
 // not exist.
 QString PopupTargetFolder(const QString& itemPath, bool isViewRoot, const QString& desktopDir);
+
+// The first name in folder no entry takes (a dangling link counts): name itself, then
+// "base (2).ext" to "base (1001).ext"; a folder's name has no extension. Empty when every
+// one is taken.
+QString FreeItemPath(const QString& folder, const QString& name, bool isFolder);
+// Makes a new item under the first free name, trying the next one when another program takes
+// a name first; never replaces. make creates exactly path and answers 0 or an errno value.
+// The path made, or empty with error set.
+QString CreateFreeItem(const QString& folder, const QString& name, bool isFolder,
+                       const std::function<int(const QString& path)>& make, QString& error);
+// The makers: a folder (mkdir), a symbolic link to target.
+int MakeFolder(const QString& path);
+int MakeLinkTo(const QString& target, const QString& path);
 
 enum class TTransferMode { Copy, Move };
 

@@ -2,6 +2,7 @@
 
 #include "common/CopiedFiles.h"
 #include "common/FileOperations.h"
+#include "common/Messages.h"
 #include "common/PreviewKinds.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/explorer/ExplorerTransfer.h"
@@ -97,7 +98,7 @@ TExplorerViews::TExplorerViews(QWidget* owner)
         marks->SetColoured(view == WinExplorerListe);
         marks->SetLookupFailed([this, view](const QString& message) {
             if (ShowMessage)
-                ShowMessage(view, FormatOpenMessage(LookupFailedMessage, message));
+                ShowMessage(view, FormatMessage(LookupFailedMessage, message));
         });
         connect(marks, &TCatalogueMarkModel::MarksReset, view, [view] { view->viewport()->update(); });
         view->SetMarks(marks);
@@ -356,17 +357,17 @@ TFileInfos TExplorerViews::Documents(TExplorerView& view, bool selectedOnly, uin
 void TExplorerViews::OpenItem(TExplorerView& view, const QString& path)
 {
     // The desktop's default handler starts programs and launchers: the user decides first.
-    if (IsProgramFile(path) && (!AskOpenProgram || !AskOpenProgram(&view, FormatOpenMessage(OpenProgramQuestion, path))))
+    if (IsProgramFile(path) && (!AskOpenProgram || !AskOpenProgram(&view, FormatMessage(OpenProgramQuestion, path))))
         return;
     const bool opened = QFileInfo::exists(path) && OpenUrl && OpenUrl(QUrl::fromLocalFile(path));
     if (!opened && ShowMessage)
-        ShowMessage(&view, FormatOpenMessage(OpenFailedMessage, path));
+        ShowMessage(&view, FormatMessage(OpenFailedMessage, path));
 }
 
 void TExplorerViews::Report(TExplorerView& view, const QStringList& skipped, const QString& text)
 {
     if (!skipped.isEmpty() && ShowMessage)
-        ShowMessage(&view, FormatOpenMessage(text, skipped.join(u'\n')));
+        ShowMessage(&view, FormatMessage(text, skipped.join(u'\n')));
 }
 
 void TExplorerViews::Transfer(TExplorerView& view, const QStringList& files, const QString& folder, TTransferMode mode)

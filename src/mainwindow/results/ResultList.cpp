@@ -387,12 +387,12 @@ void TResultList::OpenDocument(const QString& path)
 {
     // The desktop's default handler starts programs and launchers: the user decides first.
     if (!path.isEmpty() && IsProgramFile(path)) {
-        if (!AskOpenProgram || !AskOpenProgram(this, FormatOpenMessage(OpenProgramQuestion, path)))
+        if (!AskOpenProgram || !AskOpenProgram(this, FormatMessage(OpenProgramQuestion, path)))
             return;
     }
     const bool opened = !path.isEmpty() && QFileInfo::exists(path) && OpenUrl && OpenUrl(QUrl::fromLocalFile(path));
     if (!opened && ShowMessage)
-        ShowMessage(this, FormatOpenMessage(OpenFailedMessage, path));
+        ShowMessage(this, FormatMessage(OpenFailedMessage, path));
 }
 
 void TResultList::startDrag(Qt::DropActions supportedActions)

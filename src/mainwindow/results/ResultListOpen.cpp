@@ -30,10 +30,3 @@ bool IsProgramFile(const QString& path)
     }
     return false;
 }
-
-QString FormatOpenMessage(const QString& text, const QString& value)
-{
-    QString out = text;
-    const qsizetype at = out.indexOf(QLatin1String("%s"));
-    return at < 0 ? out : out.replace(at, 2, value);
-}

@@ -7,6 +7,3 @@
 // True for a regular file the user may execute, a file whose type is a program (by its
 // contents or name), and a ".desktop" launcher.
 bool IsProgramFile(const QString& path);
-
-// The text with its first "%s" replaced by value.
-QString FormatOpenMessage(const QString& text, const QString& value);

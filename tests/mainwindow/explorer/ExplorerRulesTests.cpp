@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace {
 
 TEST(ExplorerRulesTest, TypeAheadComparesTheTypedLengthWithoutCase)
@@ -79,6 +81,55 @@ TEST(ExplorerRulesTest, CtrlCopiesShiftMovesElseTheFileSystemDecides)
     QTemporaryDir dir;
     EXPECT_TRUE(OnSameFileSystem(dir.path(), dir.path() + "/not/there/yet"));
     EXPECT_FALSE(OnSameFileSystem(dir.path(), "/proc/self"));
+}
+
+TEST(ExplorerRulesTest, FreeNamesCountUpBeforeTheExtensionAndNeverReplace)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    ASSERT_TRUE(kvtest::WriteTextFile(d + "/Brief.txt", "1"));
+    ASSERT_TRUE(kvtest::WriteTextFile(d + "/Brief (2).txt", "2"));
+    ASSERT_TRUE(kvtest::WriteTextFile(d + "/archiv.tar.gz", "a"));
+    ASSERT_TRUE(QFile::link(d + "/nirgends", d + "/Verweis"));
+    QDir().mkpath(d + "/Neuer Ordner");
+    struct Case {
+        const char* name;
+        bool folder;
+        const char* expected;
+    } cases[] = {
+        {"Neu.txt", false, "Neu.txt"},
+        {"Brief.txt", false, "Brief (3).txt"},
+        {"archiv.tar.gz", false, "archiv.tar (2).gz"},
+        {"Verweis", false, "Verweis (2)"},      // a dangling link takes its name
+        {"Neuer Ordner", true, "Neuer Ordner (2)"},
+        {"Ordner.2026", true, "Ordner.2026"},
+        {".versteckt", false, ".versteckt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FreeItemPath(d, QString::fromUtf8(c.name), c.folder), d + "/" + QString::fromUtf8(c.expected)) << c.name;
+    QDir().mkpath(d + "/Ordner.2026");
+    EXPECT_EQ(FreeItemPath(d, "Ordner.2026", true), d + "/Ordner.2026 (2)");
+
+    // A name taken between the look and the making goes on to the next.
+    QString error;
+    int calls = 0;
+    const QString made = CreateFreeItem(d, "Neu.txt", false, [&](const QString& path) {
+        ++calls;
+        return calls == 1 ? EEXIST : MakeFolder(path);
+    }, error);
+    EXPECT_EQ(made, d + "/Neu (2).txt");
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(CreateFreeItem(d, "x", false, [](const QString&) { return EACCES; }, error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(CreateFreeItem(d + "/fehlt", "x", true, &MakeFolder, error).isEmpty());
+    EXPECT_TRUE(CreateFreeItem(d, "a/b", true, &MakeFolder, error).isEmpty());
+    EXPECT_EQ(CreateFreeItem(d, "Neuer Ordner", true, &MakeFolder, error), d + "/Neuer Ordner (2)");
+    EXPECT_EQ(CreateFreeItem(d, "Verweis", false, [&](const QString& p) { return MakeLinkTo(d + "/Brief.txt", p); }, error),
+              d + "/Verweis (2)");
+    EXPECT_EQ(QFileInfo(d + "/Verweis (2)").symLinkTarget(), d + "/Brief.txt");
+    QFile kept(d + "/Brief.txt");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "1");
 }
 
 class TransferTest : public ::testing::Test {
