@@ -456,7 +456,13 @@ public:
     TExplorerView* ActiveExplorerView() const;
     // The record of the active explorer view's focused file; none for a folder or no item.
     std::optional<TFileInfo> ExplorerFocusedFileInfo() const;
-    void RefreshExplorerMarks();
+    // The New submenu of the explorer views: a new folder, a new link, the templates.
+    std::unique_ptr<TShellNewMenu> WinExpNewMenu;
+    // Chooses the target of a new link (the open dialog); empty when cancelled.
+    std::function<QString(const QString& dir)> ChooseLinkTarget;
+    // Kind 1 a folder, 2 a link, 3 a copy of Item; in the folder of the view the menu opened on.
+    void WinExpNewMenuCreateNewFile(int Kind, const TShellNewItem* Item);
+    void WinExpNewMenuAfterFileCreate(const QString& FileName);
     void RevealInExplorer(const QString& Path);
     void HandOverExplorerFolder();
     void WinExpDoppelAnsichtActionExecute();

@@ -5,18 +5,22 @@
 #include "mainwindow/MainWindow.h"
 
 #include "common/Messages.h"
+#include "common/ShellNewMenu.h"
 #include "common/Settings.h"
 #include "common/StartupGlobals.h"
 #include "database/DBManager.h"
+#include "dialogs/ShellNewMenuPopup.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/explorer/ExplorerView.h"
 #include "mainwindow/explorer/ExplorerViews.h"
 #include "mainwindow/results/ResultList.h"
 #include "mainwindow/tree/CategoryTree.h"
+#include "platform/Environment.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -26,6 +30,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace {
 
@@ -42,13 +48,20 @@ QString WithCount(const QString& text, qsizetype n)
 void TMainForm::CreateExplorer()
 {
     Explorer = new TExplorerViews(this);
-    // Whatever added or removed documents says so through the one signal.
-    connect(this, &TMainForm::ResetExplorerMarks, this, &TMainForm::RefreshExplorerMarks);
     // A running search or assignment pumps events; its statements stay untouched meanwhile.
     Explorer->SetLookupsPaused([this] { return StatusBusy || m_searchRunning || DatabaseManager.Searching(); });
     Explorer->PopupMenuPopup = [this] { WinExplorerPopupMenuPopup(); };
     Explorer->PasteItemClick = [this] { WinExpEinfuegenItemClick(); };
     Explorer->DesktopFolder = [] { return DesktopDir; };
+    // Whoever changes the database contents says so through the window's one signal.
+    connect(this, &TMainForm::ResetExplorerMarks, Explorer, &TExplorerViews::ResetMarks);
+    WinExpNewMenu = std::make_unique<TShellNewMenu>(kv::Environment::current().templatesDir());
+    WinExpNewMenu->OnCreateNewFile = [this](const TShellNewItem& item) {
+        RunGuarded([this, &item] { WinExpNewMenuCreateNewFile(3, &item); }, this);
+    };
+    ChooseLinkTarget = [this](const QString& dir) {
+        return QFileDialog::getOpenFileName(this, QString(), dir, QString(), nullptr, QFileDialog::DontResolveSymlinks);
+    };
     PutIntoSlot(MainLayout.WinExplorerBaumSlot, Explorer->WinExplorerBaum);
     PutIntoSlot(MainLayout.WinExplorerSlot, Explorer->WinExplorerListe);
 
@@ -157,18 +170,6 @@ std::optional<TFileInfo> TMainForm::ExplorerFocusedFileInfo() const
     return rec;
 }
 
-void TMainForm::RefreshExplorerMarks()
-{
-    if (Explorer)
-        Explorer->ResetMarks();
-}
-
-void TMainForm::RevealInExplorer(const QString& Path)
-{
-    if (Explorer && !Path.isEmpty())
-        Explorer->Reveal(Path);
-}
-
 void TMainForm::ImWinExplorerSuchenActionExecute()
 {
     const QModelIndex focused = FileList1->currentIndex();
@@ -243,9 +244,76 @@ void TMainForm::WinExplorerListeUpdating()
 
 void TMainForm::WinExplorerPopupMenuPopup()
 {
-    // The New items come from the desktop's templates; without the New-menu unit the
-    // submenu stays disabled.
-    Explorer->WinExpNeuItem->setEnabled(false);
+    // The texts are read now, so a language switch shows at the next opening.
+    QMenu* neu = Explorer->WinExpNeuItem;
+    FillShellNewMenu(neu, *WinExpNewMenu);
+    QAction* firstTemplate = neu->actions().value(0);
+    const QString prefix = Message40.trimmed() + u' ';
+    auto* folder = new QAction(prefix + Message41, neu);
+    folder->setObjectName(QStringLiteral("WinExpNeuOrdnerItem"));
+    auto* link = new QAction(prefix + Message42, neu);
+    link->setObjectName(QStringLiteral("WinExpNeuVerknuepfungItem"));
+    neu->insertAction(firstTemplate, folder);
+    neu->insertAction(firstTemplate, link);
+    if (firstTemplate)
+        neu->insertSeparator(firstTemplate);
+    connect(folder, &QAction::triggered, this, [this] { RunGuarded([this] { WinExpNewMenuCreateNewFile(1, nullptr); }, this); });
+    connect(link, &QAction::triggered, this, [this] { RunGuarded([this] { WinExpNewMenuCreateNewFile(2, nullptr); }, this); });
+    neu->menuAction()->setEnabled(!Explorer->PopupFolder().isEmpty());
+}
+
+void TMainForm::RevealInExplorer(const QString& Path)
+{
+    if (Explorer && !Path.isEmpty())
+        Explorer->Reveal(Path);
+}
+
+void TMainForm::WinExpNewMenuCreateNewFile(int Kind, const TShellNewItem* Item)
+{
+    const QString folder = Explorer->PopupFolder();
+    if (folder.isEmpty())
+        return; // nothing is made without a folder
+    QString error;
+    QString made;
+    switch (Kind) {
+    case 1:
+        made = CreateFreeItem(folder, Message44, true, &MakeFolder, error);
+        break;
+    case 2: {
+        const QString target = ChooseLinkTarget ? ChooseLinkTarget(folder) : QString();
+        if (target.isEmpty())
+            return;
+        made = CreateFreeItem(folder, QFileInfo(target).fileName(), false,
+                              [&target](const QString& path) { return MakeLinkTo(target, path); }, error);
+        break;
+    }
+    default: {
+        if (!Item)
+            return;
+        const QString name = Item->FileTypeName() + Item->Extension();
+        made = CreateFreeItem(folder, name, false, [Item](const QString& path) {
+            QString why;
+            if (Item->CreateFile(path, why))
+                return 0;
+            return QFileInfo::exists(path) || QFileInfo(path).isSymLink() ? EEXIST : EIO;
+        }, error);
+        break;
+    }
+    }
+    if (made.isEmpty()) {
+        if (Explorer->ShowMessage)
+            Explorer->ShowMessage(this, error);
+        return;
+    }
+    WinExpNewMenuAfterFileCreate(made);
+}
+
+void TMainForm::WinExpNewMenuAfterFileCreate(const QString& FileName)
+{
+    TExplorerView* view = Explorer->PopupView();
+    const QFileInfo fi(FileName);
+    if (view && (fi.exists() || fi.isSymLink()))
+        Explorer->EditNewItem(*view, FileName);
 }
 
 void TMainForm::WinExpEinfuegenItemClick()

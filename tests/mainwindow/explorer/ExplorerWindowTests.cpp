@@ -5,6 +5,9 @@
 
 #include "common/CopiedFiles.h"
 #include "common/Messages.h"
+#include "dialogs/ElidedLabel.h"
+#include "dialogs/VerzeichnisWizardFenster.h"
+#include "platform/Environment.h"
 #include "mainwindow/explorer/CatalogueMarkModel.h"
 #include "mainwindow/explorer/ExplorerView.h"
 #include "mainwindow/explorer/ExplorerViews.h"
@@ -49,6 +52,9 @@ protected:
             opened << url.toLocalFile();
             return true;
         };
+        // A dropped folder goes to the category assistant; it is recorded, not run.
+        form->ShowVerzeichnisWizard = [this](TVerzeichnisWizardForm& w) { wizards << w.OrdnerLabel->FullText(); };
+        form->AssistantMessage = [this](const QString& text) { messages << text; };
     }
 
     TExplorerViews& views() { return *form->Explorer; }
@@ -117,6 +123,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 
+    QStringList wizards; // the folders the category assistant was shown
     QStringList shown;
     QStringList asked;
     QStringList opened;
@@ -190,10 +197,7 @@ TEST_F(ExplorerWindowTest, FoldersSelectionsAndRevealReachTheWindow)
     const QStringList paths = MakeFiles(names);
     const QString folder = docs + "/Ordner";
 
-    // A folder dragged from the folder tree is the drop's folder and assigns nothing itself:
-    // the category assistant takes it over (its window is not shown here).
-    int assistants = 0;
-    form->ShowVerzeichnisWizard = [&assistants](TVerzeichnisWizardForm&) { ++assistants; };
+    // A folder dragged from the folder tree is the drop's folder and assigns nothing.
     TExplorerView& baum = *views().WinExplorerBaum;
     BrowseTree(baum, folder);
     EXPECT_EQ(baum.FocusedPath(), folder);
@@ -202,8 +206,9 @@ TEST_F(ExplorerWindowTest, FoldersSelectionsAndRevealReachTheWindow)
     ASSERT_TRUE(DragTo(mime.get(), Middle(Node("Privat"))).Accepted);
     DropAt(mime.get(), Middle(Node("Privat")));
     EXPECT_EQ(CountRows("SELECT count(*) FROM File"), 0);
-    EXPECT_TRUE(messages.isEmpty());
-    EXPECT_TRUE(WaitFor([&] { return assistants == 1; })) << "the dropped folder goes to the category assistant";
+    ASSERT_TRUE(WaitFor([&] { return !wizards.isEmpty(); })) << "the category assistant gets the folder";
+    EXPECT_TRUE(wizards[0].contains(QStringLiteral("Ordner"))) << wizards[0].toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 
     // The list's selection, and every file of the focused item's folder.
     ShowInList(folder);
@@ -366,6 +371,56 @@ TEST_F(ExplorerWindowTest, ANewItemOpensItsNameWithOnlyTheBaseNameSelected)
         QCoreApplication::sendEvent(editor, &escape);
         Settle();
     }
+}
+
+TEST_F(ExplorerWindowTest, TheNewMenuMakesTemplatesFoldersAndLinksUnderFreeNames)
+{
+    const QString templates = kv::Environment::current().templatesDir();
+    ASSERT_TRUE(kvtest::WriteTextFile(templates + "/Textdokument.txt", "Vorlage"));
+    MakeFiles({"Neu/vorhanden.txt"});
+    const QString folder = docs + "/Neu";
+    ShowInList(folder);
+    views().SetPopupView(&list());
+    const auto item = [&](const QString& caption) -> QAction* {
+        form->WinExplorerPopupMenuPopup();
+        for (QAction* a : views().WinExpNeuItem->actions())
+            if (a->text() == caption)
+                return a;
+        return nullptr;
+    };
+    EXPECT_TRUE(views().WinExpNeuItem->menuAction()->isEnabled());
+
+    // A template: a copy under its caption, the editor on the base name; again: "(2)".
+    for (const char* expected : {"Textdokument.txt", "Textdokument (2).txt"}) {
+        QAction* text = item(QStringLiteral("Textdokument"));
+        ASSERT_NE(text, nullptr);
+        text->trigger();
+        const QString made = folder + "/" + QString::fromLatin1(expected);
+        EXPECT_EQ(Read(made), "Vorlage");
+        ASSERT_TRUE(WaitFor([&] { return list().FocusedPath() == made && list().indexWidget(list().currentIndex()); }));
+        auto* editor = qobject_cast<QLineEdit*>(list().indexWidget(list().currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->selectedText(), QFileInfo(made).completeBaseName());
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &escape);
+        Settle();
+    }
+
+    // The folder and link items, captioned from the message table.
+    QAction* newFolder = item(Message40.trimmed() + u' ' + Message41);
+    ASSERT_NE(newFolder, nullptr);
+    newFolder->trigger();
+    EXPECT_TRUE(QFileInfo(folder + "/" + Message44).isDir());
+    form->ChooseLinkTarget = [&](const QString& dir) {
+        EXPECT_EQ(dir, folder);
+        return folder + "/vorhanden.txt";
+    };
+    QAction* newLink = item(Message40.trimmed() + u' ' + Message42);
+    ASSERT_NE(newLink, nullptr);
+    newLink->trigger();
+    EXPECT_EQ(QFileInfo(folder + "/vorhanden (2).txt").symLinkTarget(), folder + "/vorhanden.txt");
+    EXPECT_EQ(Read(folder + "/vorhanden.txt"), "Neu/vorhanden.txt");
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
 }
 
 TEST_F(ExplorerWindowTest, TypeAheadFindsNamesInEveryView)
