@@ -214,9 +214,9 @@ TEST_F(AssistantWindow, DefaultFolderAssistantStartsAndClosesByItself)
     EXPECT_EQ(form.StatusLabel->text(), Message124);
     EXPECT_EQ(form.ZielDBLabel->text(), QStringLiteral("Meine Datenbank"));
     EXPECT_GE(started, 400);
-    // 500 ms before the run and 2000 ms after it: timers never fire early, a busy machine only
-    // makes them late (so the probe's own delay does not count).
-    EXPECT_GE(closed, 2500);
+    // 500 ms before the run and 2000 ms after it. Coarse timers may fire up to 5 % early; a busy
+    // machine only makes them late (so the probe's own delay does not count).
+    EXPECT_GE(closed, 2375);
     EXPECT_LT(closed, 60000); // it closes by itself; a loaded machine may take its time
 
     // A second opening finds nothing new.
