@@ -117,12 +117,12 @@ void TMainForm::UpdatePendingScanExtension()
     if (!PendingDocument || PendingDocument->Mode != 0 || PendingDocument->Kind != 2)
         return;
     const QString oldExt = PendingItem(*PendingDocument).Extension();
-    const TPendingItemSpec spec = PendingItemSpec(nullptr, 2, ScanFileExt(Optionen.ScanSaveFormat), {}, Message26);
-    PendingDocument->NewItem = MakePendingItem(spec);
+    const TPendingItemSpec wanted = PendingItemSpec(nullptr, 2, ScanFileExt(Optionen.ScanSaveFormat), {}, Message26);
+    PendingDocument->NewItem = MakePendingItem(wanted);
     const QString name = DokFileNameEdit->text();
     if (!oldExt.isEmpty() && name.endsWith(oldExt, Qt::CaseInsensitive)) {
         const QSignalBlocker block(DokFileNameEdit);
-        DokFileNameEdit->setText(name.left(name.size() - oldExt.size()) + spec.Extension);
+        DokFileNameEdit->setText(name.left(name.size() - oldExt.size()) + wanted.Extension);
     }
 }
 

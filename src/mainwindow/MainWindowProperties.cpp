@@ -325,9 +325,9 @@ void TMainForm::SetPendingDocument(uint8_t Mode, const TServerInfo& ServerInfo, 
     DropPendingDocument();
     if (Mode == 1)
         SaveCategoryMarks();
-    const TPendingItemSpec spec =
+    const TPendingItemSpec wanted =
         PendingItemSpec(NewItem, Kind, ScanFileExt(Optionen.ScanSaveFormat), SourceFile, Message26);
-    PendingDocument = std::make_unique<TDokNeuInfo>(Mode, MakePendingItem(spec), Kind, ServerInfo, SourceFile);
+    PendingDocument = std::make_unique<TDokNeuInfo>(Mode, MakePendingItem(wanted), Kind, ServerInfo, SourceFile);
     Baum1->SetPendingServerID(ServerInfo.ServerID);
     Baum1->viewport()->update();
 }

@@ -123,9 +123,9 @@ TPendingItemSpec PendingItemSpec(const TShellNewItem* chosen, uint8_t Kind, cons
     }
 }
 
-std::unique_ptr<TShellNewItem> MakePendingItem(const TPendingItemSpec& spec)
+std::unique_ptr<TShellNewItem> MakePendingItem(const TPendingItemSpec& wanted)
 {
-    return std::make_unique<TShellNewItem>(spec.Extension, spec.FileTypeName, spec.TemplatePath);
+    return std::make_unique<TShellNewItem>(wanted.Extension, wanted.FileTypeName, wanted.TemplatePath);
 }
 
 QString FolderCaption(const QString& folder)

@@ -60,7 +60,7 @@ struct TPendingItemSpec {
 // the scan format, 4 a copy of sourceFile, any other the play list.
 TPendingItemSpec PendingItemSpec(const TShellNewItem* chosen, uint8_t Kind, const QString& scanExtension,
                                  const QString& SourceFile, const QString& scannedName);
-std::unique_ptr<TShellNewItem> MakePendingItem(const TPendingItemSpec& spec);
+std::unique_ptr<TShellNewItem> MakePendingItem(const TPendingItemSpec& wanted);
 
 // The caption of the folder label: the folder with a trailing "/" (empty stays empty).
 QString FolderCaption(const QString& folder);
