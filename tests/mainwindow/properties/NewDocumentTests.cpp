@@ -104,7 +104,7 @@ TEST(NewDocumentRulesTest, ThePendingItemComesFromTheTemplateOrTheKind)
         const TShellNewItem* item;
         uint8_t kind;
         QString source;
-        TPendingItemSpec spec;
+        TPendingItemSpec wanted;
     } cases[] = {
         {&chosen, 1, {}, {".odt", "Brief", "/vorlagen/Brief.odt"}},
         {nullptr, 2, {}, {".png", "Gescanntes Dokument", {}}},
@@ -114,10 +114,10 @@ TEST(NewDocumentRulesTest, ThePendingItemComesFromTheTemplateOrTheKind)
         {nullptr, 4, "/a/.profil", {"", "Copy", {}}},
     };
     for (const Case& c : cases) {
-        const TPendingItemSpec spec = PendingItemSpec(c.item, c.kind, ".png", c.source, "Gescanntes Dokument");
-        EXPECT_EQ(spec.Extension, c.spec.Extension) << int(c.kind);
-        EXPECT_EQ(spec.FileTypeName, c.spec.FileTypeName) << int(c.kind);
-        EXPECT_EQ(spec.TemplatePath, c.spec.TemplatePath) << int(c.kind);
+        const TPendingItemSpec wanted = PendingItemSpec(c.item, c.kind, ".png", c.source, "Gescanntes Dokument");
+        EXPECT_EQ(wanted.Extension, c.wanted.Extension) << int(c.kind);
+        EXPECT_EQ(wanted.FileTypeName, c.wanted.FileTypeName) << int(c.kind);
+        EXPECT_EQ(wanted.TemplatePath, c.wanted.TemplatePath) << int(c.kind);
     }
     EXPECT_EQ(FolderCaption("/a/b"), QStringLiteral("/a/b/"));
     EXPECT_EQ(FolderCaption("/a/b/"), QStringLiteral("/a/b/"));
