@@ -6,6 +6,7 @@
 #include "mainwindow/actions/PaneState.h"
 #include "mainwindow/actions/StatusNesting.h"
 #include "mainwindow/preview/PreviewMusic.h"
+#include "media/MediaDevice.h"
 
 #include "common/Typen.h"
 
@@ -472,7 +473,7 @@ public:
     void WinExpEinfuegenItemClick();
     // ---- end of explorer panes and double view ----
     // ---- Music, play list and slide show (MainWindowMusic.cpp) ----
-    TPlayerFrame* MusicPlayer = nullptr;             // on the preview's MP3Sheet
+    TPlayerFrame* MusicPlayer = nullptr;             // on the preview's MP3Sheet, made with the first song
     QLabel* MusicVorschauGesperrtLabel = nullptr;    // shown while a play-list window is open
     QLabel* ClosePLAndStartMusicLabel = nullptr;
     QAction* PlayListAction = nullptr;
@@ -485,8 +486,8 @@ public:
     void SlideShowActionExecute();
     // Opens a play-list file of the database serverID; throws when the file cannot be read.
     void OpenPlayList(int32_t ServerID, const QString& FileName);
-    // The player of a new play-list window; by default the window makes its own.
-    std::function<TPlayerFrame*()> NewPlayListPlayer = [] { return nullptr; };
+    // The output device of a new player frame; none plays on Qt Multimedia.
+    std::function<std::unique_ptr<TMediaDevice>()> NewMusicDevice = [] { return nullptr; };
     // Runs the slide show; by default modally.
     std::function<void(TSlideShowForm& show)> RunSlideShow;
     // ---- end of music, play list and slide show ----

@@ -11,6 +11,7 @@
 #include "mainwindow/explorer/ExplorerViews.h"
 #include "mainwindow/preview/PreviewPane.h"
 #include "mainwindow/results/ResultList.h"
+#include "media/MediaDevice.h"
 #include "media/PlayListFile.h"
 #include "media/widgets/PlayListFenster.h"
 #include "media/widgets/PlayerFrameUnit.h"
@@ -65,11 +66,9 @@ private:
 
 void TMainForm::CreateMusic()
 {
+    // The player frame comes with the first song: its device holds the sound output.
     QWidget* sheet = ViewerPane->MP3Sheet;
     auto* layout = static_cast<QVBoxLayout*>(sheet->layout());
-    MusicPlayer = new TPlayerFrame(sheet);
-    MusicPlayer->setObjectName(QStringLiteral("MusicPlayer"));
-    layout->addWidget(MusicPlayer);
     MusicVorschauGesperrtLabel = new QLabel(QStringLiteral("Vorschau gesperrt"), sheet);
     MusicVorschauGesperrtLabel->setObjectName(QStringLiteral("MusicVorschauGesperrtLabel"));
     ClosePLAndStartMusicLabel = new QLabel(
@@ -122,7 +121,12 @@ void TMainForm::PreviewMusic(const QString& Path)
 {
     ViewerPane->ShowMusicPage();
     const bool locked = !PlayListForm.isNull();
-    MusicPlayer->setVisible(!locked);
+    if (!MusicPlayer && !locked) {
+        MusicPlayer = new TPlayerFrame(ViewerPane->MP3Sheet, NewMusicDevice());
+        static_cast<QVBoxLayout*>(ViewerPane->MP3Sheet->layout())->insertWidget(0, MusicPlayer);
+    }
+    if (MusicPlayer)
+        MusicPlayer->setVisible(!locked);
     MusicVorschauGesperrtLabel->setVisible(locked);
     ClosePLAndStartMusicLabel->setVisible(locked);
     if (locked)
@@ -164,8 +168,10 @@ void TMainForm::ShowPlayList(const TFileInfos& files, const QString& fileName)
         return source && (source == FileList1 || source == FileList1->viewport());
     };
     hooks.FileListSelection = [this] { return SelectedDocuments(FileList1, true, 0); };
-    auto* form = new TPlayListForm(this, files, fileName, std::move(hooks), NewPlayListPlayer());
-    form->show();
+    std::unique_ptr<TMediaDevice> device = NewMusicDevice();
+    TPlayerFrame* player = device ? new TPlayerFrame(nullptr, std::move(device)) : nullptr;
+    PlayListForm = new TPlayListForm(this, files, fileName, std::move(hooks), player);
+    PlayListForm->show();
 }
 
 void TMainForm::PlayListActionExecute()
