@@ -4,6 +4,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "common/KvUTIL.h"
+#include "common/TranslateForm.h"
 #include "database/DBManager.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/actions/ActionRegistry.h"
@@ -124,6 +125,7 @@ void TMainForm::PreviewMusic(const QString& Path)
     if (!MusicPlayer && !locked) {
         MusicPlayer = new TPlayerFrame(ViewerPane->MP3Sheet, NewMusicDevice());
         static_cast<QVBoxLayout*>(ViewerPane->MP3Sheet->layout())->insertWidget(0, MusicPlayer);
+        TranslateForm(MusicPlayer);
     }
     if (MusicPlayer)
         MusicPlayer->setVisible(!locked);

@@ -11,6 +11,7 @@
 #include "media/widgets/PlayerFrameUnit.h"
 #include "media/widgets/SlideShowFenster.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -149,6 +150,23 @@ TEST_F(MusicWindowTest, APlayListFileOpensWithTheRecordsOfItsDatabase)
     delete PlayListForm.data();
     EXPECT_THROW(form->OpenPlayList(serverID, home->path() + "/keine.kpl"), std::exception);
     EXPECT_TRUE(PlayListForm.isNull());
+}
+
+TEST_F(MusicWindowTest, TheLanguageScriptTranslatesTheCaptionsAndThePreviewsPlayer)
+{
+    const TFileInfos docs = Catalogue({"a.mp3"});
+    form->PreviewMusic(docs[0].FullPath);
+    ASSERT_NE(form->MusicPlayer, nullptr);
+    QAction* french = nullptr;
+    for (QAction* a : form->SprachAktionen)
+        if (a->data().toString() == QLatin1String("FRA"))
+            french = a;
+    ASSERT_NE(french, nullptr);
+    form->DEUActionExecute(french);
+    EXPECT_EQ(form->PlayListAction->text(), QStringLiteral("Liste de lecture"));
+    EXPECT_EQ(form->SlideShowAction->text(), QStringLiteral("Diaporama"));
+    EXPECT_EQ(form->MusicVorschauGesperrtLabel->text(), QStringLiteral("Aperçu non disponible"));
+    EXPECT_EQ(form->MusicPlayer->PlayButton->toolTip(), QStringLiteral("Lecture"));
 }
 
 } // namespace
