@@ -136,7 +136,7 @@ TEST_F(MusicWindowTest, APlayListFileOpensWithTheRecordsOfItsDatabase)
     const QByteArray text = "99=" + docs[0].FullPath.toUtf8() + "\r\n7=" + docs[1].FullPath.toUtf8() + "\r\n5=" +
                             (home->path() + "/fehlt.mp3").toUtf8() + "\r\n1=" + outside.toUtf8() + "\r\n";
     ASSERT_TRUE(WriteTextFile(kpl, text));
-    form->OpenPlayList(serverID, kpl);
+    form->FileList1->OpenPlayList(serverID, kpl); // what a double click on the ".kpl" document calls
     ASSERT_FALSE(PlayListForm.isNull());
     EXPECT_EQ(PlayListNames(), (QStringList{"a.mp3", "extern.mp3"}));
     EXPECT_EQ(PlayListForm->Model()->Item(0).File.FileID, docs[0].FileID); // the id in the file is not used
