@@ -33,6 +33,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreatePreviewPages(); // document properties and the preview seam
     CreatePropertiesPage();
     CreatePreviewPane();  // the content tab's pages
+    CreateMusic();        // the preview's player and the play-list hooks
     CreateExplorer();   // explorer panes and double view
     CreateActions();
     CreateSearchActions(); // search and filters

@@ -6,6 +6,7 @@
 #include "mainwindow/actions/PaneState.h"
 #include "mainwindow/actions/StatusNesting.h"
 #include "mainwindow/preview/PreviewMusic.h"
+#include "media/MediaDevice.h"
 
 #include "common/Typen.h"
 
@@ -37,6 +38,8 @@ class QTimer;
 class IResultSink;
 class QToolButton;
 class TResultList;
+class TPlayerFrame;
+class TSlideShowForm;
 class TActionRegistry;
 class TFilterForm;
 class TAbbruchForm;
@@ -475,6 +478,25 @@ public:
     void WinExplorerPopupMenuPopup();
     void WinExpEinfuegenItemClick();
     // ---- end of explorer panes and double view ----
+    // ---- Music, play list and slide show (MainWindowMusic.cpp) ----
+    TPlayerFrame* MusicPlayer = nullptr;             // on the preview's MP3Sheet, made with the first song
+    QLabel* MusicVorschauGesperrtLabel = nullptr;    // shown while a play-list window is open
+    QLabel* ClosePLAndStartMusicLabel = nullptr;
+    QAction* PlayListAction = nullptr;
+    QAction* SlideShowAction = nullptr;
+
+    void StopMusic(bool CloseDevice);
+    void PreviewMusic(const QString& Path);
+    void ClosePLAndStartMusicLabelClick();
+    void PlayListActionExecute();
+    void SlideShowActionExecute();
+    // Opens a play-list file of the database serverID; throws when the file cannot be read.
+    void OpenPlayList(int32_t ServerID, const QString& FileName);
+    // The output device of a new player frame; none plays on Qt Multimedia.
+    std::function<std::unique_ptr<TMediaDevice>()> NewMusicDevice = [] { return nullptr; };
+    // Runs the slide show; by default modally.
+    std::function<void(TSlideShowForm& show)> RunSlideShow;
+    // ---- end of music, play list and slide show ----
 
 protected:
     bool event(QEvent* e) override;
@@ -584,6 +606,14 @@ private:
     QSplitter* m_doppelSplitter = nullptr;
     QWidget* m_doppelBaumSlot = nullptr;
     QMetaObject::Connection m_explorerFocus; // the application's focus changes, until the window goes
+    // Music, play list and slide show.
+    void CreateMusic();
+    void CreateMusicActions(QMenu* viewMenu);
+    // The music or pictures the user looks at: the focused explorer view's, else the result list's.
+    TFileInfos ViewedDocuments(uint8_t kind) const;
+    // Asks an open play-list window to close and frees it; false when it stays.
+    bool ClosePlayList();
+    void ShowPlayList(const TFileInfos& files, const QString& fileName);
 };
 
 // The one main window of the program (set while it exists).

@@ -117,6 +117,7 @@ void TMainForm::CreateActions()
     view->addAction(MainLayout.WinExpNormalAnsichtAction);
     CreatePreviewActions(view);
     CreateExplorerActions(view);
+    CreateMusicActions(view);
 
     // The idle update: the enabled state follows the tree, the busy state and the panes.
     const auto update = [this] { RunGuarded([this] { m_actions->UpdateAll(); }, this); };

@@ -4,6 +4,7 @@
 #include "common/LangScript.h"
 #include "common/Settings.h"
 #include "common/TranslateForm.h"
+#include "media/widgets/PlayerFrameUnit.h"
 #include "mainwindow/explorer/ExplorerViews.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/WindowMessages.h"
@@ -75,7 +76,8 @@ void TMainForm::DEUActionExecute(QAction* sender)
     ShowResultCount(); // result list
     PreviewCaption = MainLayout.VorschauHeaderPanel->text();
     ShowPreviewHeader();
-    // The player frame comes with its pane.
+    if (MusicPlayer)
+        TranslateForm(MusicPlayer); // the preview's player has a section of its own
 
     // Every open window hears of the change, in the screen's window order.
     const QWidgetList windows = QApplication::topLevelWidgets();

@@ -8,11 +8,13 @@
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowMessages.h"
+#include "media/MediaDevice.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
+    ChooseMediaBackend(); // before the application object: the backend is read once
     KvApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kartovia"));
     SetEngineProbe([] { return kv::db::EngineAvailable(); });

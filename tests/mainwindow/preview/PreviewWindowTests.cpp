@@ -289,6 +289,7 @@ TEST_F(PreviewWindowTest, LongTextIsCutAndBytesAreNoText)
 TEST_F(PreviewWindowTest, MusicPlaysOnlyWithARegisteredPlayer)
 {
     const QString song = File("lied.mp3", "ID3");
+    f->SetPreviewMusic(nullptr); // the window registers its own player
     Show(Doc(song));
     EXPECT_EQ(page(), pane().VorschauUnbekanntSheet);
     QStringList log;
