@@ -1,5 +1,6 @@
 // A database file from a medium is read only when its schema is one the program writes: its
 // own databases and export databases pass, anything with objects of its own does not.
+#include "DataModuleSupport.h"
 #include "DbTestSupport.h"
 
 #include "database/KRTDM_ACCESS.h"
@@ -8,6 +9,7 @@
 #include "database/engine/Connection.h"
 #include "database/engine/SqliteError.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace kvdbtest;
@@ -51,6 +53,20 @@ TEST(MediumSchemaCheck, ProgramAndExportDatabasesPassAnythingElseIsRefused)
     }
     // A file that is no database of this key is an error for the caller.
     EXPECT_THROW(HasOnlyProgramSchema(standard, QStringLiteral("wrong")), kv::db::SqliteError);
+}
+
+TEST(MediumSchemaCheck, AFileOfThePreviousVersionPassesBeforeAndAfterItIsCarriedForward)
+{
+    // Media may carry files written by the previous version, and files a writable copy carried
+    // forward (its tables made again, so their statements read differently).
+    EngineAvailable engine;
+    TempFolder folder;
+    const QString file = folder.file("Old.krt");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KV_TEST_SOURCE_DIR "/fixtures/Version1.krt"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(HasOnlyProgramSchema(file, kKey));
+    { TKRTDaten_Access carried(InfoFor(file), kKey); }
+    EXPECT_TRUE(HasOnlyProgramSchema(file, kKey));
 }
 
 } // namespace
