@@ -32,9 +32,7 @@ TAbbruchForm::TAbbruchForm(QWidget* owner, const QString& caption, const QString
     ProgressBar->setVisible(max > 0);
     AbbruchButton = Named(new QPushButton(cancelText, this), "AbbruchButton");
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(AbbruchButton);
+    auto* buttons = ButtonRow({AbbruchButton});
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Animate);

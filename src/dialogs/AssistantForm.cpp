@@ -75,12 +75,7 @@ TAssistantForm::TAssistantForm(QWidget* owner, const char* name, const QString& 
     StartButton->setDefault(true);
     AbbruchButton->setEnabled(false);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(StartButton);
-    buttons->addWidget(AbbruchButton);
-    buttons->addWidget(SchliessenButton);
-    buttons->addWidget(HilfeButton);
+    auto* buttons = ButtonRow({StartButton, AbbruchButton, SchliessenButton, HilfeButton});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addWidget(SteuerPanel, 1);

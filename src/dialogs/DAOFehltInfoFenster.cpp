@@ -37,9 +37,7 @@ TDAOFehltInfoForm::TDAOFehltInfoForm(QWidget* owner) : QDialog(owner)
     OKButton = Named(new QPushButton(QStringLiteral("OK"), this), "OKButton");
     OKButton->setDefault(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
+    auto* buttons = ButtonRow({OKButton});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(InfoLabel);
     layout->addWidget(MSDirectLinkLabel);

@@ -55,11 +55,7 @@ TDBAendernForm::TDBAendernForm(QWidget* owner, const QString& dbFolder, const QS
     AbbruchButton = Named(new QPushButton(QStringLiteral("Abbrechen"), this), "AbbruchButton");
     HilfeButton = Named(new QPushButton(QStringLiteral("Hilfe"), this), "HilfeButton");
     OKButton->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(AbbruchButton);
-    buttons->addWidget(HilfeButton);
+    auto* buttons = ButtonRow({OKButton, AbbruchButton, HilfeButton});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);

@@ -49,11 +49,7 @@ TDBConnectForm::TDBConnectForm(QWidget* owner) : QDialog(owner)
     grid->addWidget(DBLabel, 2, 0);
     grid->addWidget(DBNameLabel, 2, 1);
     grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(AbbruchButton);
-    buttons->addWidget(HilfeButton);
+    auto* buttons = ButtonRow({OKButton, AbbruchButton, HilfeButton});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addWidget(DirBaum, 1);

@@ -29,10 +29,7 @@ TDatumCreateForm::TDatumCreateForm(QWidget* owner) : QDialog(owner)
     auto* row = new QHBoxLayout;
     row->addWidget(JahrLabel);
     row->addWidget(JahrEdit, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(AbbruchButton);
+    auto* buttons = ButtonRow({OKButton, AbbruchButton});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addLayout(row);

@@ -2,9 +2,12 @@
 // Pieces the dialogs built in code share: component names and the explanation panel at the top.
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 // The widget, carrying its component name (the language script finds it by that name).
 template <typename W>
@@ -27,4 +30,14 @@ inline QFrame* HelpPanel(QWidget* parent, QLabel* label, const char* panelName =
     auto* layout = new QVBoxLayout(panel);
     layout->addWidget(label);
     return panel;
+}
+
+// The dialog's buttons in one row at the right.
+inline QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QWidget* button : buttons)
+        row->addWidget(button);
+    return row;
 }

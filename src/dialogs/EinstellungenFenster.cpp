@@ -72,11 +72,7 @@ TEinstellungenForm::TEinstellungenForm(QWidget* owner, QToolBar* toolbar, QWidge
     AbbruchButton = Named(new QPushButton(QStringLiteral("Abbrechen"), this), "AbbruchButton");
     HilfeButton = Named(new QPushButton(QStringLiteral("Hilfe"), this), "HilfeButton");
     BitBtn1->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(AbbruchButton);
-    buttons->addWidget(HilfeButton);
+    auto* buttons = ButtonRow({BitBtn1, AbbruchButton, HilfeButton});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);

@@ -85,11 +85,7 @@ TFileRenameForm::TFileRenameForm(QWidget* owner, const QString& folder, const QS
     grid->addWidget(Label1, 2, 0);
     grid->addWidget(NameEdit, 2, 1);
     grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(AbbruchButton);
-    buttons->addWidget(HilfeButton);
+    auto* buttons = ButtonRow({OKButton, AbbruchButton, HilfeButton});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addLayout(grid);

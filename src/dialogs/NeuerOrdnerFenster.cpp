@@ -67,10 +67,7 @@ TNeuerOrdnerForm::TNeuerOrdnerForm(QWidget* owner, const QString& parentDir)
     grid->addWidget(NameLabel, 1, 0);
     grid->addWidget(NameEdit, 1, 1);
     grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(AbbruchButton);
+    auto* buttons = ButtonRow({OKButton, AbbruchButton});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch(1);

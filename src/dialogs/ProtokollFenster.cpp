@@ -1,4 +1,5 @@
 #include "dialogs/ProtokollFenster.h"
+#include "dialogs/DialogParts.h"
 
 #include "common/TranslateForm.h"
 
@@ -19,9 +20,7 @@ TProtokollForm::TProtokollForm(QWidget* owner) : QDialog(owner)
     AbbruchButton->setObjectName(QStringLiteral("AbbruchButton"));
     // Escape closes the window like the button (QDialog's own reject).
     connect(AbbruchButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(AbbruchButton);
+    auto* buttons = ButtonRow({AbbruchButton});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Liste, 1);
     layout->addLayout(buttons);

@@ -54,10 +54,7 @@ TSelDirForm::TSelDirForm(QWidget* owner, const QString& existsMessage, const QSt
     AbbrechenButton = Named(new QPushButton(QStringLiteral("Abbrechen"), this), "AbbrechenButton");
     OKButton->setDefault(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(AbbrechenButton);
+    auto* buttons = ButtonRow({OKButton, AbbrechenButton});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Toolbar);
     layout->addWidget(DirBaum, 1);

@@ -39,11 +39,7 @@ TWieZuordnenForm::TWieZuordnenForm(QWidget* owner, const QString& dbName, const 
     auto* dbRow = new QHBoxLayout;
     dbRow->addWidget(Label1);
     dbRow->addWidget(DBLabel, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(AbbruchButton);
-    buttons->addWidget(HilfeButton);
+    auto* buttons = ButtonRow({OKButton, AbbruchButton, HilfeButton});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addLayout(dbRow);

@@ -50,9 +50,7 @@ TInfoForm::TInfoForm(QWidget* owner) : QDialog(owner)
     top->addWidget(LogoImage, 0, Qt::AlignTop);
     top->addSpacing(12);
     top->addLayout(text, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(SchliessenButton);
+    auto* buttons = ButtonRow({SchliessenButton});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);

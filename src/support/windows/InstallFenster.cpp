@@ -65,11 +65,7 @@ TInstallForm::TInstallForm(QWidget* owner) : QDialog(owner)
     grid->addWidget(StartMenuCB, 2, 1, 1, 2);
     grid->addWidget(EMailLabel, 3, 0);
     grid->addWidget(EMailEdit, 3, 1, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(StartButton);
-    buttons->addWidget(SchliessenButton);
-    buttons->addWidget(HilfeButton);
+    auto* buttons = ButtonRow({StartButton, SchliessenButton, HilfeButton});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(InfoLabel);
     layout->addSpacing(8);

@@ -23,10 +23,7 @@ TInternetForm::TInternetForm(QWidget* owner, const QString& caption, const QStri
     AbbruchButton = Named(new QPushButton(QStringLiteral("Abbrechen"), this), "AbbruchButton");
     VerbindenButton->setDefault(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(VerbindenButton);
-    buttons->addWidget(AbbruchButton);
+    auto* buttons = ButtonRow({VerbindenButton, AbbruchButton});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(HilfeLabel);
     layout->addStretch(1);

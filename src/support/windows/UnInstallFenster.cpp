@@ -36,10 +36,7 @@ TUninstallForm::TUninstallForm(QWidget* owner, TUninstallTargets targets) : QDia
     auto* dirRow = new QHBoxLayout;
     dirRow->addWidget(OrdnerLabel);
     dirRow->addWidget(DirLabel, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(UninstallButton);
-    buttons->addWidget(SchliessenButton);
+    auto* buttons = ButtonRow({UninstallButton, SchliessenButton});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(InfoLabel);
     layout->addSpacing(8);
