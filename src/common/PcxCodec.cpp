@@ -1,5 +1,7 @@
 #include "common/PcxCodec.h"
 
+#include "common/BilevelInk.h"
+
 #include <QColor>
 
 #include <algorithm>
@@ -212,7 +214,7 @@ bool EncodePcx(const QImage& image, QByteArray& data, QString* error)
     if (mono) {
         const QByteArray white(3, char(0xFF));
         out.replace(19, 3, white);
-        invert = qGray(source.color(1)) < qGray(source.color(0));
+        invert = BilevelInkIndex(source) == 1;
     }
 
     std::vector<uint8_t> line(size_t(bytesPerLine) * size_t(planes), 0);
