@@ -166,6 +166,12 @@ bool DecodePcx(const QByteArray& data, QImage& image, QString* error)
             }
         }
     }
+    // The header's resolution in dots per inch, where the writer gave one.
+    const int xDpi = Word(data, 12), yDpi = Word(data, 14);
+    if (xDpi > 0 && yDpi > 0) {
+        result.setDotsPerMeterX(int(std::lround(xDpi / 0.0254)));
+        result.setDotsPerMeterY(int(std::lround(yDpi / 0.0254)));
+    }
     image = std::move(result);
     return true;
 }

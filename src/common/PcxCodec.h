@@ -19,7 +19,7 @@ constexpr int64_t kPictureByteLimit = int64_t(512) * 1024 * 1024;
 // The file starts like a PCX picture (checks the header only).
 bool LooksLikePcx(const QByteArray& head);
 
-// Decodes data into image; false with a short English reason when the bytes are no PCX picture
+// Decodes data into image, with the header's resolution when it has one; false with a short English reason when the bytes are no PCX picture
 // the codec reads, are cut short, or decode larger than kPictureByteLimit.
 bool DecodePcx(const QByteArray& data, QImage& image, QString* error = nullptr);
 

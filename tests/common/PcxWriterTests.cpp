@@ -96,6 +96,8 @@ TEST(PcxWriterTest, EveryLayoutRoundTripsThroughTheDecoder)
             for (int x = 0; x < read.width(); ++x)
                 wrong += read.pixel(x, y) != Expected(c.image, x, y);
         EXPECT_EQ(wrong, 0);
+        // Whole dots per inch survive.
+        EXPECT_EQ(std::lround(read.dotsPerMeterX() * 0.0254), std::lround(c.image.dotsPerMeterX() * 0.0254));
     }
 }
 
