@@ -89,7 +89,7 @@ void TMainForm::CreateActions()
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
         action->setObjectName(QString::fromLatin1(def.name));
         const auto handler = def.handler;
-        m_actions->Register(action->objectName(), action, [this, handler] { (Baum1->*handler)(); });
+        m_actions->Register(action->objectName(), action, [tree = Baum1, handler] { (tree->*handler)(); });
     }
     for (const char* name : kTreePopupActions)
         Baum1->BaumPopupMenu()->addAction(m_actions->Action(QString::fromLatin1(name)));

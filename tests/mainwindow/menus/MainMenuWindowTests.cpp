@@ -10,7 +10,9 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QDate>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -265,6 +267,38 @@ TEST_F(MainMenuWindowTest, NoKeyRunsTwoCommandsInTheWindowOrItsTree)
         if (QAction* a = f().MenuAction(def.Action)) {
             EXPECT_TRUE(f().actions().contains(a)) << def.Action.toStdString();
         }
+    }
+}
+
+TEST_F(MainMenuWindowTest, TheTreeHandlesExactlyTheKeysTheKeyTableGivesIt)
+{
+    int quickSearches = 0;
+    QObject::connect(form->Baum1, &TCategoryTree::quickSearchRequested, form.get(), [&] { ++quickSearches; });
+    const auto nodes = [this] {
+        int n = 0;
+        tree().Core().ForEach([&](TCategoryNode*) {
+            ++n;
+            return true;
+        });
+        return n;
+    };
+    for (const TActionKeyDef& def : TreeKeyDefs()) {
+        SCOPED_TRACE(def.Action.toStdString());
+        Focus(Node(QStringLiteral("Privat")));
+        const int before = nodes();
+        const int searchesBefore = quickSearches;
+        const QKeySequence key = KeysOf(def).value(0);
+        QKeyEvent press(QEvent::KeyPress, key[0].key(), Qt::NoModifier);
+        QCoreApplication::sendEvent(form->Baum1, &press);
+        Settle();
+        if (def.Action == QLatin1String("SchnellsucheAction")) {
+            EXPECT_EQ(quickSearches, searchesBefore + 1);
+        } else {
+            ASSERT_EQ(def.Action, QStringLiteral("KatNeuAction"));
+            EXPECT_EQ(nodes(), before + 1); // a new category below the focused one
+        }
+        if (QWidget* editor = QApplication::focusWidget(); editor && editor != form->Baum1)
+            form->Baum1->setFocus(); // leave the new category's name as it is
     }
 }
 
