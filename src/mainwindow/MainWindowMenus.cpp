@@ -32,6 +32,8 @@ QAction* TMainForm::MenuAction(const QString& name) const
 
 void TMainForm::CreateMainMenu()
 {
+    if (!menuBar()->actions().isEmpty())
+        return; // built once
     const TActionLookup lookup = [this](const QString& name) { return MenuAction(name); };
     BuildMainMenu(menuBar(), lookup, [this](QMenu* menu) { RunGuarded([this, menu] { MainMenuAboutToShow(menu); }, this); });
     m_languageMenu = menuBar()->findChild<QMenu*>(QStringLiteral("SpracheItem"));
