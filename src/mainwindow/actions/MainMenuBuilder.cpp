@@ -88,7 +88,7 @@ void BuildToolbar(QToolBar* toolbar, const TActionLookup& lookup)
         // The button is a widget of its own, so hiding it (the setting Buttons) leaves the
         // action in its menu.
         auto* button = new QToolButton(toolbar);
-        button->setObjectName(def.Action + QStringLiteral("Button"));
+        button->setObjectName(def.Action + QStringLiteral("ToolButton"));
         button->setAutoRaise(true);
         button->setDefaultAction(action);
         QAction* slot = toolbar->addWidget(button);
