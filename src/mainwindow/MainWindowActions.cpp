@@ -89,7 +89,12 @@ void TMainForm::CreateActions()
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
         action->setObjectName(QString::fromLatin1(def.name));
         const auto handler = def.handler;
-        m_actions->Register(action->objectName(), action, [tree = Baum1, handler] { (tree->*handler)(); });
+        m_actions->Register(action->objectName(), action, [this, handler] {
+            // Called through a plain pointer: the sanitizers' type check misreads a member
+            // pointer called on a member of the captured window, and aborts.
+            TCategoryTree* tree = Baum1;
+            (tree->*handler)();
+        });
     }
     for (const char* name : kTreePopupActions)
         Baum1->BaumPopupMenu()->addAction(m_actions->Action(QString::fromLatin1(name)));
