@@ -6,6 +6,7 @@
 #include "common/ToolbarButtons.h"
 #include "dialogs/EinstellungenFenster.h"
 #include "mainwindow/actions/MainMenuTable.h"
+#include "mainwindow/results/SearchRunner.h"
 #include "support/windows/HilfeFenster.h"
 
 #include <QAbstractItemModel>
@@ -20,14 +21,29 @@
 #include <QTreeView>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
 const QStringList kLanguages = QStringLiteral("DEU ENG FRA ITL NED DAN POR NOR SWE FIN ESP").split(u' ');
 
-// The few actions the rules never enable in the states this test sets up, with the reason.
-const QMap<QString, const char*> kNeverEnabledHere = {
-    {"SucheAbbrechenAction", "enabled only while a search runs; the search suite cancels a running one"},
+// The few actions the rules never enable in the states this test sets up, with the reason
+// (none at present: a search is caught while it runs, so its cancel command counts too).
+const QMap<QString, const char*> kNeverEnabledHere = {};
+
+// A result list that runs a probe while the search that fills it is still running.
+class TProbingSink : public IResultSink {
+public:
+    explicit TProbingSink(std::function<void()> probe) : m_probe(std::move(probe)) {}
+    void SetDocuments(const TFileInfos&) override { m_probe(); }
+    void Clear() override { m_probe(); }
+    TFileInfos Documents() const override { return {}; }
+    void ApplyExtensionFilter(const QStringList&) override {}
+    void ClearFilter() override {}
+    void ShowResultCount() override {}
+
+private:
+    std::function<void()> m_probe;
 };
 // Actions whose caption is a text of the message table, set by the rules.
 const QMap<QString, const char*> kCaptionFromMessages = {
@@ -139,6 +155,10 @@ TEST_F(MainMenuWindowTest, EveryActionHasOneMenuACaptionInEveryLanguageAndAState
     form->PlayListOpen = [] { return true; }; // a play-list window to save
     Record(enabled);
     form->PlayListOpen = [] { return false; };
+    TProbingSink probe([&] { Record(enabled); }); // a quick search, while it runs
+    form->SetResultSink(&probe);
+    EXPECT_TRUE(form->Actions().Execute(QStringLiteral("SchnellsucheAction")));
+    form->SetResultSink(form->FileList1);
     Focus(Node(QString::number(QDate::currentDate().year()))); // a date category
     Record(enabled);
 
