@@ -213,8 +213,9 @@ QList<QAction*> TEinstellungenForm::ToolbarButtons() const
     QList<QAction*> buttons;
     if (!Toolbar)
         return buttons;
+    // A widget on the toolbar is one of its buttons when it carries a tag.
     for (QAction* action : Toolbar->actions()) {
-        if (!action->isSeparator() && !qobject_cast<QWidgetAction*>(action))
+        if (!action->isSeparator() && (!qobject_cast<QWidgetAction*>(action) || action->property("tag").isValid()))
             buttons << action;
     }
     return buttons;

@@ -43,9 +43,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateSettingsActions(); // settings dialog
     CreateHelpActions();   // help and live update
     CreateInstallActions(); // installation, uninstall, about window and bonus pages
+    CreateQuitAction();    // main menu, toolbar and keys
     CreateMediaWatch();    // databases on removable media
 
-    // The main menu stays away until the start-up has finished.
+    // The main menu is built when the start-up begins and stays away until it has finished.
     menuBar()->hide();
     QCoreApplication::postEvent(this, new QEvent(WM_STARTUP));
 }

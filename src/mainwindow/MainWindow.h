@@ -497,6 +497,10 @@ public:
     // Runs the slide show; by default modally.
     std::function<void(TSlideShowForm& show)> RunSlideShow;
     // ---- end of music, play list and slide show ----
+    // ---- Main menu, toolbar and keys (MainWindowMenus.cpp) ----
+    // The action, language action or own-built menu a name of the menu tables stands for.
+    QAction* MenuAction(const QString& name) const;
+    // ---- end of main menu, toolbar and keys ----
 
 protected:
     bool event(QEvent* e) override;
@@ -511,13 +515,13 @@ private:
     void CreateActions();
     // Result list.
     void CreateResultList();
-    void CreateResultActions(QMenu* editMenu);
+    void CreateResultActions();
     std::unique_ptr<TManagerCategoryStore> m_treeStore;
     std::unique_ptr<TActionRegistry> m_actions;
 
     // Assigning by drag and drop and paste.
     void CreateDropHandling();
-    void CreateDropActions(QMenu* categories, QMenu* edit);
+    void CreateDropActions();
     TDragSource DragSourceOf(const QMimeData* mime) const;
     bool TreeDragAccepted(const QMimeData* mime, TCategoryNode* node, TDropPosition position);
     void CategoryDrop(TCategoryNode* target, const TDropKeys& keys);
@@ -554,7 +558,7 @@ private:
     QToolButton* m_filterAufhebenButton = nullptr;
 
     // Document actions.
-    void CreateDocumentActions(QMenu* editMenu);
+    void CreateDocumentActions();
     void CreateDokPopupMenu();
     // The selection of the result list and its database; false (after the refusal's message)
     // when the action must end.
@@ -571,7 +575,7 @@ private:
 
     // Preview pane.
     void CreatePreviewPane();
-    void CreatePreviewActions(QMenu* viewMenu);
+    void CreatePreviewActions();
     void ShowPreviewHeader();
     std::unique_ptr<TPreviewMusic> m_previewMusic;
     // Help and live update.
@@ -601,14 +605,18 @@ private:
     QString m_dirWizardFolder;
     // Explorer panes and double view.
     void CreateExplorer();
-    void CreateExplorerActions(QMenu* view);
+    void CreateExplorerActions();
     void CreateDoubleView();
     QSplitter* m_doppelSplitter = nullptr;
     QWidget* m_doppelBaumSlot = nullptr;
     QMetaObject::Connection m_explorerFocus; // the application's focus changes, until the window goes
     // Music, play list and slide show.
     void CreateMusic();
-    void CreateMusicActions(QMenu* viewMenu);
+    void CreateMusicActions();
+    // Main menu, toolbar and keys.
+    void CreateQuitAction();
+    void CreateMainMenu();
+    void MainMenuAboutToShow(QMenu* menu);
     // The music or pictures the user looks at: the focused explorer view's, else the result list's.
     TFileInfos ViewedDocuments(uint8_t kind) const;
     // Asks an open play-list window to close and frees it; false when it stays.

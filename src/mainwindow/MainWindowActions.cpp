@@ -1,5 +1,5 @@
-// The window's actions: created, registered with their enabling rules, put into the menus and
-// the tree's pop-up menu, and updated while the window is idle.
+// The window's actions: created, registered with their enabling rules, put into the tree's
+// pop-up menu, and updated while the window is idle. The main menu places them by name.
 #include "mainwindow/MainWindow.h"
 
 #include "common/Settings.h"
@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <QTimer>
 
 namespace {
@@ -86,43 +85,37 @@ void TMainForm::CreateActions()
 {
     m_actions = std::make_unique<TActionRegistry>([this] { return CollectActionInputs(); }, this);
 
-    QMenu* categories = menuBar()->addMenu(QStringLiteral("Kategorien"));
-    categories->setObjectName(QStringLiteral("KategorienItem"));
     for (const TActionDef& def : kTreeActions) {
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
         action->setObjectName(QString::fromLatin1(def.name));
         const auto handler = def.handler;
-        m_actions->Register(action->objectName(), action, [this, handler] { (Baum1->*handler)(); });
-        categories->addAction(action);
+        m_actions->Register(action->objectName(), action, [this, handler] {
+            // Called through a plain pointer: the sanitizers' type check misreads a member
+            // pointer called on a member of the captured window, and aborts.
+            TCategoryTree* tree = Baum1;
+            (tree->*handler)();
+        });
     }
     for (const char* name : kTreePopupActions)
         Baum1->BaumPopupMenu()->addAction(m_actions->Action(QString::fromLatin1(name)));
 
-    // The edit menu: paste, and the result list's commands.
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("Bearbeiten"));
-    edit->setObjectName(QStringLiteral("BearbeitenItem"));
-    connect(edit, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { m_actions->UpdateAll(); }, this); });
-    CreateDropActions(categories, edit);
-    CreateResultActions(edit);
+    // The pane commands of the layout.
+    m_actions->Register(QStringLiteral("ErgebnisAction"), MainLayout.ErgebnisAction, [this] { ErgebnisActionExecute(); });
+    m_actions->Register(QStringLiteral("VorschauAction"), MainLayout.VorschauAction, [this] { VorschauActionExecute(); });
+    m_actions->Register(QStringLiteral("WinExpNormalAnsichtAction"), MainLayout.WinExpNormalAnsichtAction,
+                        [this] { WinExpNormalAnsichtActionExecute(); });
+    CreateDropActions();
+    CreateResultActions();
     CreateDatabaseActions();
     CreateExportImportDialogs();
     CreateAssistantActions(Baum1->BaumPopupMenu());
-    CreateDocumentActions(edit);
-
-    // The pane commands run their own handlers (they are connected by the layout).
-    QMenu* view = menuBar()->addMenu(QStringLiteral("Ansicht"));
-    view->setObjectName(QStringLiteral("AnsichtItem"));
-    view->addAction(MainLayout.ErgebnisAction);
-    view->addAction(MainLayout.VorschauAction);
-    view->addAction(MainLayout.WinExpNormalAnsichtAction);
-    CreatePreviewActions(view);
-    CreateExplorerActions(view);
-    CreateMusicActions(view);
+    CreateDocumentActions();
+    CreatePreviewActions();
+    CreateExplorerActions();
+    CreateMusicActions();
 
     // The idle update: the enabled state follows the tree, the busy state and the panes.
     const auto update = [this] { RunGuarded([this] { m_actions->UpdateAll(); }, this); };
-    connect(categories, &QMenu::aboutToShow, this, update);
-    connect(edit, &QMenu::aboutToShow, this, update);
     connect(Baum1->BaumPopupMenu(), &QMenu::aboutToShow, this, update);
     auto* idle = new QTimer(this);
     idle->setInterval(200);

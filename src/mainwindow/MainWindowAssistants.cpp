@@ -22,7 +22,6 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QSet>
 #include <QTimer>
@@ -56,9 +55,6 @@ void TMainForm::CreateAssistantActions(QMenu* treePopup)
     DirWizardTimer->setSingleShot(true);
     connect(DirWizardTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { DirWizardTimerTimer(); }, this); });
 
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("Assistenten"));
-    menu->setObjectName(QStringLiteral("AssistentenItem"));
-    connect(menu, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { m_actions->UpdateAll(); }, this); });
     const struct {
         const char* name;
         const char* caption;
@@ -74,7 +70,6 @@ void TMainForm::CreateAssistantActions(QMenu* treePopup)
         action->setObjectName(QLatin1String(def.name));
         const auto handler = def.handler;
         m_actions->Register(action->objectName(), action, [this, handler] { (this->*handler)(); });
-        menu->addAction(action);
         if (def.inTreePopup)
             treePopup->addAction(action);
     }

@@ -28,7 +28,6 @@
 #include <QFile>
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 
 void TMainForm::ConnectDatabase(const TServerInfo& info)
@@ -106,13 +105,12 @@ struct TDatabaseActionDef {
     void (TMainForm::*handler)();
 };
 
-// The database menu, in its order; nullptr marks a separator.
+// The database commands.
 const TDatabaseActionDef kDatabaseActions[] = {
     {"LocalDBAction", "Lokal", &TMainForm::LocalDBActionExecute},
     {"ReadOnlyDBConnectAction", "Read-only Datenbank öffnen", &TMainForm::ReadOnlyDBConnectActionExecute},
     {"NetworkDBConnectAction", "Netzwerk Datenbank öffnen", &TMainForm::ReadOnlyDBConnectActionExecute},
     {"CreateDBAction", "Neue Netzwerk Datenbank anlegen", &TMainForm::CreateDBActionExecute},
-    {nullptr, nullptr, nullptr},
     {"ServerRefreshAction", "Refresh", &TMainForm::ServerRefreshActionExecute},
     {"ServerAbmeldenAction", "Server abmelden", &TMainForm::ServerAbmeldenActionExecute},
     {"DBEigenschaftenAction", "Datenbank - Eigenschaften", &TMainForm::DBEigenschaftenActionExecute},
@@ -130,27 +128,17 @@ void TMainForm::CreateDatabaseActions()
 {
     DatabaseMessage = [this](const QString& text) { ShowMessage(this, text); };
 
-    QMenu* menu = new QMenu(QStringLiteral("Datenbank"), this);
-    menu->setObjectName(QStringLiteral("DatenbankItem"));
-    QAction* first = menuBar()->actions().value(0);
-    menuBar()->insertMenu(first, menu);
     for (const TDatabaseActionDef& def : kDatabaseActions) {
-        if (!def.name) {
-            menu->addSeparator();
-            continue;
-        }
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
         action->setObjectName(QString::fromLatin1(def.name));
         const auto handler = def.handler;
         m_actions->Register(action->objectName(), action, [this, handler] { (this->*handler)(); });
-        menu->addAction(action);
     }
     Baum1->BaumPopupMenu()->addSeparator();
     for (const char* name : kDatabasePopupActions)
         Baum1->BaumPopupMenu()->addAction(m_actions->Action(QString::fromLatin1(name)));
 
-    // The export and import commands need their dialogs: without them they stay disabled, and
-    // their menu entries come with the dialogs.
+    // The export and import commands need their dialogs: without them they stay disabled.
     const struct {
         const char* name;
         const char* caption;
@@ -172,7 +160,6 @@ void TMainForm::CreateDatabaseActions()
             a->setEnabled(available() && rule.Enabled.value_or(true));
         });
     }
-    connect(menu, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { m_actions->UpdateAll(); }, this); });
 }
 
 bool TMainForm::EnsureInstalled(bool OpenAfter)

@@ -38,19 +38,17 @@ struct TDocumentActionDef {
     const char* name;
     const char* caption; // as the window is designed; the language script replaces it
     void (TMainForm::*handler)();
-    bool inEditMenu;
 };
 
 const TDocumentActionDef kDocumentActions[] = {
-    {"DoksKopierenAction", "Kopieren", &TMainForm::DoksKopierenActionExecute, true},
-    {"DokEntfernenAction", "aus Datenbank entfernen", &TMainForm::DokEntfernenActionExecute, true},
-    {"DokLoeschenAction", "Dokument löschen", &TMainForm::DokLoeschenActionExecute, true},
-    {"ChangeFileAction", "andere phys. Datzei zuordnen", &TMainForm::ChangeFileActionExecute, false},
-    {"DokUmbenennenAction", "umbenennen...", &TMainForm::DokUmbenennenActionExecute, false},
-    {"DoksVerschiebenAction", "verschieben nach...", &TMainForm::DoksVerschiebenActionExecute, false},
-    {"ZuordnungAufhebenAction", "Zuordnung zu Kategorien aufheben", &TMainForm::ZuordnungAufhebenActionExecute,
-     true},
-    {"DokSpeichernUnterAction", "speichern unter...", &TMainForm::DokSpeichernUnterActionExecute, false},
+    {"DoksKopierenAction", "Kopieren", &TMainForm::DoksKopierenActionExecute},
+    {"DokEntfernenAction", "aus Datenbank entfernen", &TMainForm::DokEntfernenActionExecute},
+    {"DokLoeschenAction", "Dokument löschen", &TMainForm::DokLoeschenActionExecute},
+    {"ChangeFileAction", "andere phys. Datzei zuordnen", &TMainForm::ChangeFileActionExecute},
+    {"DokUmbenennenAction", "umbenennen...", &TMainForm::DokUmbenennenActionExecute},
+    {"DoksVerschiebenAction", "verschieben nach...", &TMainForm::DoksVerschiebenActionExecute},
+    {"ZuordnungAufhebenAction", "Zuordnung zu Kategorien aufheben", &TMainForm::ZuordnungAufhebenActionExecute},
+    {"DokSpeichernUnterAction", "speichern unter...", &TMainForm::DokSpeichernUnterActionExecute},
 };
 
 // The pop-up menu's order; empty names are separators. Actions not (yet) registered are left out.
@@ -72,15 +70,13 @@ TReplaceAnswer ReplaceAnswerOf(int button)
 
 } // namespace
 
-void TMainForm::CreateDocumentActions(QMenu* editMenu)
+void TMainForm::CreateDocumentActions()
 {
     for (const TDocumentActionDef& def : kDocumentActions) {
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
         action->setObjectName(QString::fromLatin1(def.name));
         const auto handler = def.handler;
         m_actions->Register(action->objectName(), action, [this, handler] { (this->*handler)(); });
-        if (def.inEditMenu)
-            editMenu->addAction(action);
     }
 
     DocumentQuestion = [this](const QString& text) {

@@ -28,7 +28,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTimer>
@@ -318,20 +317,17 @@ void TMainForm::DateienZuordnenActionExecute()
         DoDrop(TDragSource::External, nullptr, TDropKeys{}, node, &files);
 }
 
-void TMainForm::CreateDropActions(QMenu* categories, QMenu* edit)
+void TMainForm::CreateDropActions()
 {
     CreateDropHandling();
 
     auto* assign = new QAction(QStringLiteral("Dateien zuordnen"), this);
     assign->setObjectName(QStringLiteral("DateienZuordnenAction"));
     m_actions->Register(assign->objectName(), assign, [this] { DateienZuordnenActionExecute(); });
-    categories->addAction(assign);
 
     auto* paste = new QAction(QString::fromUtf8("Einfügen"), this);
     paste->setObjectName(QStringLiteral("PasteAction"));
-    paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     m_actions->Register(paste->objectName(), paste, [this] { PasteActionExecute(); });
-    edit->addAction(paste);
 
     Baum1->BaumPopupMenu()->addAction(assign);
     Baum1->BaumPopupMenu()->addAction(paste);

@@ -127,17 +127,15 @@ void TMainForm::CreateDoubleView()
             [this] { RunGuarded([this] { DoppelExplorerSchliessenButtonClick(); }, this); });
 }
 
-void TMainForm::CreateExplorerActions(QMenu* view)
+void TMainForm::CreateExplorerActions()
 {
     auto* doppel = new QAction(QStringLiteral("Datei-Explorer Doppelansicht"), this);
     doppel->setObjectName(QStringLiteral("WinExpDoppelAnsichtAction"));
     m_actions->Register(doppel->objectName(), doppel, [this] { WinExpDoppelAnsichtActionExecute(); });
-    view->addAction(doppel);
 
     auto* reveal = new QAction(QStringLiteral("Im Datei-Explorer anzeigen"), this);
     reveal->setObjectName(QStringLiteral("ImWinExplorerSuchenAction"));
     m_actions->Register(reveal->objectName(), reveal, [this] { ImWinExplorerSuchenActionExecute(); });
-    view->addAction(reveal);
 }
 
 bool TMainForm::IsExplorerView(const QObject* control) const

@@ -12,8 +12,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QMenu>
-#include <QMenuBar>
 
 void TMainForm::CreateHelpActions()
 {
@@ -23,23 +21,15 @@ void TMainForm::CreateHelpActions()
         m_ownsHelpHandler = true;
     }
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Hilfe"));
-    help->setObjectName(QStringLiteral("HilfeItem"));
-
     auto* hilfe = new QAction(QStringLiteral("Hilfe"), this);
     hilfe->setObjectName(QStringLiteral("HilfeAction"));
-    hilfe->setShortcut(QKeySequence(Qt::Key_F1));
+    // Its key (F1) works in every window of the program.
     hilfe->setShortcutContext(Qt::ApplicationShortcut);
-    addAction(hilfe); // the key works while the menu bar is hidden too
     m_actions->Register(hilfe->objectName(), hilfe, [this] { HilfeActionExecute(); });
-    help->addAction(hilfe);
 
     auto* liveUpdate = new QAction(QStringLiteral("Live - Update"), this);
     liveUpdate->setObjectName(QStringLiteral("LiveUpdateAction"));
     m_actions->Register(liveUpdate->objectName(), liveUpdate, [this] { LiveUpdateActionExecute(); });
-    help->addAction(liveUpdate);
-
-    connect(help, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { m_actions->UpdateAll(); }, this); });
 }
 
 void TMainForm::HilfeActionExecute() { ShowHelp(QString(), QString()); }

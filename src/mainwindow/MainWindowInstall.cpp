@@ -23,32 +23,21 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenu>
-#include <QMenuBar>
 #include <QUrl>
 
 void TMainForm::CreateInstallActions()
 {
     FirstStartInstall = [this](bool OpenAfter) { return RunFirstStartInstall(OpenAfter); };
-    QMenu* help = menuBar()->findChild<QMenu*>(QStringLiteral("HilfeItem"));
-    const auto add = [this](QMenu* menu, const char* name, const QString& caption,
-                            std::function<void(QAction*)> handler) {
+    const auto add = [this](const char* name, const QString& caption, std::function<void(QAction*)> handler) {
         auto* action = new QAction(caption, this);
         action->setObjectName(QLatin1String(name));
         m_actions->Register(action->objectName(), action, [action, handler] { handler(action); });
-        menu->addAction(action);
     };
-    help->addSeparator();
-    add(help, "ProgrammInfoAction", QStringLiteral("Programminfo"), [this](QAction*) { ProgrammInfoActionExecute(); });
-    add(help, "UninstallAction", QStringLiteral("Deinstallieren"), [this](QAction*) { UninstallActionExecute(); });
-
-    QMenu* bonus = menuBar()->addMenu(QStringLiteral("Prämien"));
-    bonus->setObjectName(QStringLiteral("PraemienItem"));
-    add(bonus, "WeiterEmpfehlenAction", QStringLiteral("Weiterempfehlen"),
-        [this](QAction*) { WeiterEmpfehlenActionExecute(); });
-    add(bonus, "PraemienkontoAction", QStringLiteral("Prämienkonto"),
+    add("ProgrammInfoAction", QStringLiteral("Programminfo"), [this](QAction*) { ProgrammInfoActionExecute(); });
+    add("UninstallAction", QStringLiteral("Deinstallieren"), [this](QAction*) { UninstallActionExecute(); });
+    add("WeiterEmpfehlenAction", QStringLiteral("Weiterempfehlen"), [this](QAction*) { WeiterEmpfehlenActionExecute(); });
+    add("PraemienkontoAction", QString::fromUtf8("Prämienkonto"),
         [this](QAction* sender) { PraemienkontoActionExecute(sender); });
-    connect(bonus, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { m_actions->UpdateAll(); }, this); });
 }
 
 int TMainForm::RunSupportDialog(QDialog& dialog) { return ShowSupportDialog ? ShowSupportDialog(dialog) : dialog.exec(); }

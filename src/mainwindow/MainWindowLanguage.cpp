@@ -33,8 +33,6 @@ const LanguageActionDef kLanguageActions[] = {
 
 void TMainForm::CreateLanguageActions()
 {
-    m_languageMenu = menuBar()->addMenu(QStringLiteral("Sprache"));
-    m_languageMenu->setObjectName(QStringLiteral("SpracheItem"));
     for (const LanguageActionDef& def : kLanguageActions) {
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
         action->setObjectName(QString::fromLatin1(def.name));
@@ -50,14 +48,7 @@ void TMainForm::CreateLanguageActions()
             }, this);
         });
         SprachAktionen.append(action);
-        m_languageMenu->addAction(action);
     }
-    connect(m_languageMenu, &QMenu::aboutToShow, this, [this] {
-        RunGuarded([this] {
-            for (QAction* a : SprachAktionen)
-                DEUActionUpdate(a);
-        }, this);
-    });
 }
 
 void TMainForm::DEUActionUpdate(QAction* sender)

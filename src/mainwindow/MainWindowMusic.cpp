@@ -98,7 +98,7 @@ void TMainForm::CreateMusic()
     RunSlideShow = [](TSlideShowForm& show) { show.exec(); };
 }
 
-void TMainForm::CreateMusicActions(QMenu* viewMenu)
+void TMainForm::CreateMusicActions()
 {
     PlayListAction = new QAction(QStringLiteral("Play - List"), this);
     PlayListAction->setObjectName(QStringLiteral("PlayListAction"));
@@ -107,9 +107,6 @@ void TMainForm::CreateMusicActions(QMenu* viewMenu)
     const auto enabled = [](QAction* a) { a->setEnabled(true); };
     m_actions->Register(PlayListAction->objectName(), PlayListAction, [this] { PlayListActionExecute(); }, enabled);
     m_actions->Register(SlideShowAction->objectName(), SlideShowAction, [this] { SlideShowActionExecute(); }, enabled);
-    viewMenu->addSeparator();
-    viewMenu->addAction(PlayListAction);
-    viewMenu->addAction(SlideShowAction);
 }
 
 void TMainForm::StopMusic(bool CloseDevice)

@@ -55,9 +55,7 @@ void TMainForm::CreateLayout()
 
     StatusEvent = [this](uint8_t state, Qt::CursorShape cursor) { SetStatus(state, cursor); };
 
-    Connect(L.ErgebnisAction, this, [this] { ErgebnisActionExecute(); });
-    Connect(L.VorschauAction, this, [this] { VorschauActionExecute(); });
-    Connect(L.WinExpNormalAnsichtAction, this, [this] { WinExpNormalAnsichtActionExecute(); });
+    // The three pane commands are registered with the other actions (CreateActions).
     Connect(L.SuchergebnisSchliessenButton, this, [this] { SuchergebnisSchliessenButtonClick(); });
     Connect(L.WinExplorerSchliessenButton, this, [this] { WinExplorerSchliessenButtonClick(); });
     Connect(L.WinExplorerBaumSchliessenButton, this, [this] { WinExplorerSchliessenButtonClick(); });

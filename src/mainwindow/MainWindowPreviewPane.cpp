@@ -31,7 +31,7 @@ void TMainForm::CreatePreviewPane()
             [this] { RunGuarded([this] { KeineVorschauStartProgramLabelClick(); }, this); });
 }
 
-void TMainForm::CreatePreviewActions(QMenu* viewMenu)
+void TMainForm::CreatePreviewActions()
 {
     BilderSkalierenAction = new QAction(QStringLiteral("Bilder skalieren"), this);
     BilderSkalierenAction->setObjectName(QStringLiteral("BilderSkalierenAction"));
@@ -40,7 +40,6 @@ void TMainForm::CreatePreviewActions(QMenu* viewMenu)
     // The check flips with the menu entry itself; the handler fits the picture to it.
     m_actions->Register(BilderSkalierenAction->objectName(), BilderSkalierenAction,
                         [this] { BilderSkalierenActionExecute(); }, [](QAction* a) { a->setEnabled(true); });
-    viewMenu->addAction(BilderSkalierenAction);
 }
 
 void TMainForm::BilderSkalierenActionExecute()

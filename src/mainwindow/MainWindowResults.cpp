@@ -29,13 +29,11 @@ void TMainForm::CreateResultList()
     // The play list comes with its pane; the preview follows previewRequested.
 }
 
-void TMainForm::CreateResultActions(QMenu* editMenu)
+void TMainForm::CreateResultActions()
 {
     auto* selectAll = new QAction(QStringLiteral("Alles markieren"), this);
     selectAll->setObjectName(QStringLiteral("SelectAllAction"));
-    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     m_actions->Register(selectAll->objectName(), selectAll, [this] { SelectAllActionExecute(); });
-    editMenu->addAction(selectAll);
 }
 
 void TMainForm::ShowResultCount()

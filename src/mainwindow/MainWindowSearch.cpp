@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -122,15 +121,12 @@ void TMainForm::CreateSearchActions()
     TMainLayout& L = MainLayout;
     ResultCaption = L.ErgebnisHeaderPanel->text();
 
-    QMenu* search = menuBar()->addMenu(QStringLiteral("Suche"));
-    search->setObjectName(QStringLiteral("SucheItem"));
     for (const TSearchActionDef& def : kSearchActions) {
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
         action->setObjectName(QString::fromLatin1(def.name));
         action->setCheckable(def.checkable);
         const auto handler = def.handler;
         m_actions->Register(action->objectName(), action, [this, handler] { (this->*handler)(); });
-        search->addAction(action);
     }
     QAction* andOr = m_actions->Action(QStringLiteral("KatUndOderAction"));
     andOr->setChecked(m_andMode);

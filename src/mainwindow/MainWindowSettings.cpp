@@ -1,4 +1,4 @@
-// The settings dialog from the extras menu; OK applies the changed settings to the window.
+// The settings dialog; OK applies the changed settings to the window.
 #include "mainwindow/MainWindow.h"
 
 #include "dialogs/EinstellungenFenster.h"
@@ -6,17 +6,12 @@
 #include "mainwindow/actions/ActionRegistry.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 
 void TMainForm::CreateSettingsActions()
 {
-    QMenu* extras = menuBar()->addMenu(QStringLiteral("Extras"));
-    extras->setObjectName(QStringLiteral("ExtrasItem"));
     auto* action = new QAction(QStringLiteral("Einstellungen"), this);
     action->setObjectName(QStringLiteral("EinstellungenAction"));
     m_actions->Register(action->objectName(), action, [this] { EinstellungenActionExecute(); });
-    extras->addAction(action);
 }
 
 void TMainForm::EinstellungenActionExecute()

@@ -25,6 +25,9 @@ void TMainForm::DeferredStartup()
     // This caption is what a second program start looks for.
     setWindowTitle(QString::fromLatin1(MainWindowCaption));
 
+    // Every action of the window is registered by now: the main menu, the toolbar and the keys.
+    CreateMainMenu();
+
     LoadMessages();
     TranslateForm(this);
     ShowResultCount();

@@ -56,8 +56,9 @@ TEST_F(MainWindowHelpTest, TheHelpMenuAndF1)
     ASSERT_NE(menu, nullptr);
     QStringList names;
     for (QAction* a : menu->actions())
-        names << a->objectName();
-    EXPECT_EQ(names, QStringList({"HilfeAction", "LiveUpdateAction", "", "ProgrammInfoAction", "UninstallAction"}));
+        names << (a->menu() ? a->menu()->objectName() : a->objectName());
+    EXPECT_EQ(names, QStringList({"HilfeAction", "LiveUpdateAction", "", "ProgrammInfoAction", "UninstallAction", "",
+                                  "PraemienItem"}));
     QAction* help = f.Actions().Action(QStringLiteral("HilfeAction"));
     EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(help->shortcutContext(), Qt::ApplicationShortcut);

@@ -7,6 +7,7 @@
 #include "mainwindow/actions/PaneState.h"
 
 #include <QAction>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QSplitterHandle>
@@ -157,6 +158,9 @@ TEST_F(PaneTest, MaximiseButtonsAndThePreviewCommand)
 TEST_F(PaneTest, ExplorerTreePanelGetsTheRoomTheCategoryTreeLeaves)
 {
     TMainForm& f = Start();
+    // Room enough below the menu and the toolbar that no pane is held at its least height.
+    f.resize(1000, 800);
+    kvtest::Settle();
     // The phrase pane starts hidden; shown, its memo and header take their room too.
     ASSERT_TRUE(f.Actions().Execute(QStringLiteral("SBEinAusBlendenAction")));
     kvtest::Settle();
@@ -200,22 +204,25 @@ TEST_F(PaneTest, ListedToolbarButtonsAreHiddenAndTheToolbarPanelNeedsAVisibleOne
 {
     TMainForm& f = Start();
     const TMainLayout& L = f.MainLayout;
-    EXPECT_TRUE(L.ToolbarPanel->isHidden()); // no buttons at all
-    QList<QAction*> buttons;
-    for (int tag : {6, 7, 8}) {
-        QAction* a = L.Toolbar->addAction(QString::number(tag));
-        a->setProperty("tag", tag);
-        buttons << a;
-    }
-    Optionen.Buttons = QStringLiteral("6;7");
-    f.ApplySettings(false);
-    EXPECT_FALSE(buttons[0]->isVisible());
-    EXPECT_FALSE(buttons[1]->isVisible());
-    EXPECT_TRUE(buttons[2]->isVisible());
+    QMap<int, QAction*> byTag;
+    for (QAction* a : L.Toolbar->actions())
+        if (!a->isSeparator())
+            byTag[a->property("tag").toInt()] = a;
+    ASSERT_TRUE(byTag.contains(6) && byTag.contains(7) && byTag.contains(8));
+    // The default setting lists 6;7;12;13.
+    EXPECT_FALSE(byTag[6]->isVisible());
+    EXPECT_FALSE(byTag[7]->isVisible());
+    EXPECT_TRUE(byTag[8]->isVisible());
     EXPECT_FALSE(L.ToolbarPanel->isHidden());
 
-    Optionen.Buttons = QStringLiteral("8");
+    // Every button listed: the panel goes with them.
+    QStringList all;
+    for (const int tag : byTag.keys())
+        all << QString::number(tag);
+    Optionen.Buttons = all.join(u';');
     f.ApplySettings(false);
+    for (QAction* a : std::as_const(byTag))
+        EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
     EXPECT_TRUE(L.ToolbarPanel->isHidden());
 }
 

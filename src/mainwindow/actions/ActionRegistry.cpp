@@ -55,6 +55,15 @@ QAction* TActionRegistry::Action(const QString& name) const
     return it == m_actions.end() ? nullptr : it->second.Action.data();
 }
 
+QStringList TActionRegistry::Names() const
+{
+    QStringList names;
+    for (const auto& [name, entry] : m_actions)
+        if (entry.Action)
+            names << name;
+    return names;
+}
+
 void TActionRegistry::ApplyState(QAction* action, const TActionState& state)
 {
     if (state.Enabled)

@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -39,6 +40,7 @@ public:
     void RegisterControl(const QString& name, TControlApplier apply);
 
     QAction* Action(const QString& name) const; // nullptr when not registered
+    QStringList Names() const;                   // every registered action, by name
 
     // Runs the update handler of the named action: its own one, or else the shared one, which
     // sets every registered action and control the rules list.

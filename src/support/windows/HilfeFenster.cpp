@@ -188,15 +188,23 @@ THilfeForm::THilfeForm(const QMenuBar* menuSource) : QMainWindow(nullptr)
     FormActivate();
 }
 
-void THilfeForm::CopyMenu(const QMenu* source, QMenu* target)
+bool THilfeForm::CopyMenu(const QMenu* source, QMenu* target)
 {
+    bool any = false;
     for (QAction* from : source->actions()) {
         if (from->isSeparator()) {
             target->addSeparator();
         } else if (QMenu* sub = from->menu()) {
-            QMenu* copy = target->addMenu(sub->title());
+            // A sub-menu without named entries (the templates of the New menu) has no place.
+            auto* copy = new QMenu(sub->title(), target);
             copy->setObjectName(sub->objectName());
-            CopyMenu(sub, copy);
+            if (CopyMenu(sub, copy)) {
+                target->addMenu(copy);
+                m_menuSources.append(std::make_pair(QPointer<QMenu>(copy), QPointer<QMenu>(sub)));
+                any = true;
+            } else {
+                delete copy;
+            }
         } else if (!from->objectName().isEmpty()) {
             auto* action = new QAction(from->text(), this);
             action->setObjectName(from->objectName());
@@ -205,8 +213,10 @@ void THilfeForm::CopyMenu(const QMenu* source, QMenu* target)
             connect(action, &QAction::triggered, this, [this, anchor] { JumpToAnchor(anchor); });
             target->addAction(action);
             Aktionen.append(action);
+            any = true;
         }
     }
+    return any;
 }
 
 void THilfeForm::BuildMenu(const QMenuBar* source)
@@ -215,9 +225,14 @@ void THilfeForm::BuildMenu(const QMenuBar* source)
         return;
     for (QAction* top : source->actions()) {
         if (QMenu* menu = top->menu()) {
-            QMenu* copy = MainMenu1->addMenu(menu->title());
+            auto* copy = new QMenu(menu->title(), MainMenu1);
             copy->setObjectName(menu->objectName());
-            CopyMenu(menu, copy);
+            if (CopyMenu(menu, copy)) {
+                MainMenu1->addMenu(copy);
+                m_menuSources.append(std::make_pair(QPointer<QMenu>(copy), QPointer<QMenu>(menu)));
+            } else {
+                delete copy;
+            }
         }
     }
 }
@@ -266,6 +281,9 @@ void THilfeForm::FormActivate()
         if (const auto from = action->data().value<QPointer<QAction>>())
             action->setText(from->text());
     }
+    for (const auto& [copy, from] : std::as_const(m_menuSources))
+        if (copy && from)
+            copy->setTitle(from->title());
     ZurueckButton->adjustSize();
     VorButton->adjustSize();
     ZurueckButton->move(175, 127);

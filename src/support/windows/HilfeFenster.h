@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QTextBrowser>
 
+#include <utility>
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -64,11 +66,15 @@ protected:
 
 private:
     void BuildMenu(const QMenuBar* source);
-    void CopyMenu(const QMenu* source, QMenu* target);
+    // Copies the named entries of source; false when it has none.
+    bool CopyMenu(const QMenu* source, QMenu* target);
     void HistoryChanged();
     void FormActivate();
     void FollowLeftLabels();
     QList<QLabel*> LeftLabels() const;
+
+    // Each copied menu with the menu it repeats, so its title follows the language.
+    QList<std::pair<QPointer<QMenu>, QPointer<QMenu>>> m_menuSources;
 };
 
 // Installs the help window as ShowHelp's handler. The window has no parent, so it takes input

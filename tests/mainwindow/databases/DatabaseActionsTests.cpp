@@ -440,8 +440,9 @@ TEST_F(DatabaseActionsTest, TheDatabaseMenuAndTheTreesPopupHoldTheCommands)
         if (!a->isSeparator())
             names << a->objectName();
     EXPECT_EQ(names, (QStringList{"LocalDBAction", "ReadOnlyDBConnectAction", "NetworkDBConnectAction",
-                                  "CreateDBAction", "ServerRefreshAction", "ServerAbmeldenAction",
-                                  "DBEigenschaftenAction", "DBKomprimierenAction", "JahrGenerierenAction"}));
+                                  "CreateDBAction", "ServerRefreshAction", "DBEigenschaftenAction",
+                                  "DBKomprimierenAction", "JahrGenerierenAction", "ExportAction", "CDGenerierenAction",
+                                  "ImportAction", "ServerAbmeldenAction", "BeendenAction"}));
     EXPECT_EQ(form->Actions().Action("LocalDBAction")->text(), QStringLiteral("Local"));
     for (const char* name : {"ServerRefreshAction", "DBKomprimierenAction"})
         EXPECT_TRUE(form->Baum1->BaumPopupMenu()->actions().contains(form->Actions().Action(QString::fromLatin1(name))));
@@ -463,7 +464,9 @@ TEST_F(DatabaseActionsTest, TheDatabaseMenuAndTheTreesPopupHoldTheCommands)
     EXPECT_TRUE(form->Actions().Action("CDGenerierenAction")->isEnabled());
     EXPECT_FALSE(form->Actions().Action("ImportAction")->isEnabled());
     EXPECT_TRUE(Run("CDGenerierenAction"));
-    EXPECT_EQ(exports, QStringList{Message70 + "|CD - Generierung|1|"});
+    // The dialog's title is the command's caption in the window's language.
+    EXPECT_EQ(exports, QStringList{Message70 + u'|' + form->Actions().Action("CDGenerierenAction")->text() + "|1|"});
+    EXPECT_EQ(form->Actions().Action("CDGenerierenAction")->text(), QStringLiteral("Create CD"));
 
     // Busy: the two open commands wait too.
     form->StatusBusy = true;
