@@ -92,7 +92,12 @@ void TMainForm::CreateActions()
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
         action->setObjectName(QString::fromLatin1(def.name));
         const auto handler = def.handler;
-        m_actions->Register(action->objectName(), action, [this, handler] { (Baum1->*handler)(); });
+        m_actions->Register(action->objectName(), action, [this, handler] {
+            // Called through a plain pointer: the sanitizers' type check misreads a member
+            // pointer called on a member of the captured window, and aborts.
+            TCategoryTree* tree = Baum1;
+            (tree->*handler)();
+        });
         categories->addAction(action);
     }
     for (const char* name : kTreePopupActions)
