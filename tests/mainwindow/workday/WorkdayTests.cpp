@@ -69,6 +69,7 @@ using kvtest::WaitUntil;
 using kvtest::WhenModal;
 
 constexpr int kFilenameColumn = 2; // the result list's "Filename"
+constexpr int kDescriptionColumn = 3;
 constexpr int kRechnungen = 120;   // the folder's three parts: 120 + 79 + 1 = 200 files
 constexpr int kFotos = 79;
 
@@ -473,7 +474,7 @@ void WorkdayTest::DescribingADocument()
     // The list's row shows the new description; the document keeps its category.
     const int row = Rows().indexOf("angebot-schmidt.txt");
     ASSERT_GE(row, 0);
-    EXPECT_EQ(List().model()->index(row, 3).data().toString(), QStringLiteral("Angebot Schmidt, Dach"));
+    EXPECT_EQ(List().model()->index(row, kDescriptionColumn).data().toString(), QStringLiteral("Angebot Schmidt, Dach"));
     EXPECT_EQ(QuickSearch({standard, "Projekte", "Angebote"}).size(), 3);
     ExpectNothingWrong();
 }
@@ -599,6 +600,8 @@ void WorkdayTest::ExportingAndImporting()
         "the export dialog");
     ASSERT_TRUE(Run("ExportAction"));
     EXPECT_EQ(exported, Message18);
+    // The export stands on its own: its database and a copy of each document beside it.
+    EXPECT_EQ(QDir(exportFolder).entryList(QDir::Files).size(), 4) << QDir(exportFolder).entryList().join(", ").toStdString();
     EXPECT_TRUE(QFile::exists(exportFolder + "/KartovP.krt"));
     // The export marked the branch; the marks go with the tree's command.
     for (const char* c : {"Angebote", "Kunden"})
@@ -653,6 +656,17 @@ void WorkdayTest::ExportingAndImporting()
     EXPECT_TRUE(List().model()->index(row, kFilenameColumn).data().toString().startsWith(share + "/Dokumente/"))
         << List().model()->index(row, kFilenameColumn).data().toString().toStdString();
     EXPECT_EQ(QuickSearch({"Kundenarchiv", "Projekte", "Angebote"}).size(), 3);
+
+    // The description and the phrases came along: the phrase finds the document in both.
+    ASSERT_TRUE(Run("SBEinAusBlendenAction"));
+    form->MainLayout.SuchBegriffeMemo->setFocus();
+    form->MainLayout.SuchBegriffeMemo->insertPlainText(QStringLiteral("dach"));
+    ASSERT_TRUE(Run("SuchenAction"));
+    EXPECT_EQ(Rows(), (QStringList{"angebot-schmidt.txt", "angebot-schmidt.txt"}));
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(List().model()->index(r, kDescriptionColumn).data().toString(), QStringLiteral("Angebot Schmidt, Dach")) << r;
+    form->MainLayout.SuchBegriffeMemo->clear();
+    ASSERT_TRUE(Run("SBEinAusBlendenAction"));
     ExpectNothingWrong();
 }
 
