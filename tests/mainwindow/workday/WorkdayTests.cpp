@@ -255,7 +255,6 @@ public:
     void TheNextStartBringsItAllBack();
 
 protected:
-
     std::unique_ptr<kvtest::ScopedHome> home;
     std::unique_ptr<kvtest::FixtureMounts> mounts;
     std::unique_ptr<ProgramUnits> units;
@@ -268,7 +267,6 @@ protected:
     QString standard; // the standard database's caption
     QString language; // the language chosen at the first start
     QString exportFolder;
-    QString colouredPanelValue; // what the coloured panel showed before the close
 };
 
 void WorkdayTest::FirstStartShowsTheDemo()
@@ -307,8 +305,8 @@ void WorkdayTest::SettingUpTheWindow()
         if (a->data().toString() == List().Model().ColumnTitle(kFilenameColumn))
             filename = a;
     ASSERT_NE(filename, nullptr);
-    if (!filename->isChecked())
-        filename->trigger();
+    ASSERT_FALSE(filename->isChecked()) << "the designed columns show the description alone";
+    filename->trigger();
     columns->hide();
     EXPECT_FALSE(List().header()->isSectionHidden(kFilenameColumn));
 
