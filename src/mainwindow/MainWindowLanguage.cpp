@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -64,6 +65,7 @@ void TMainForm::DEUActionExecute(QAction* sender)
 
     LoadMessages();
     TranslateForm(this);
+    MainLayout.StatusPanel0->setText(StatusText(m_status.Shown())); // the status in the new language
     ShowResultCount(); // result list
     PreviewCaption = MainLayout.VorschauHeaderPanel->text();
     ShowPreviewHeader();

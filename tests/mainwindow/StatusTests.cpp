@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "common/Typen.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
 
@@ -86,6 +87,31 @@ TEST_F(StatusTest, AnInnerEndKeepsTheOuterOperationBusyAndRestoresTheCursorOnlyA
     EXPECT_EQ(Shown(f), QStringLiteral("Bereit"));
     EXPECT_EQ(CursorCount(), cursorsBefore);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(StatusTest, ALanguageSwitchShowsTheStatusInTheNewLanguage)
+{
+    Optionen.Language = QStringLiteral("DEU");
+    TMainForm& f = Start();
+    const auto choose = [&f](const char* code) {
+        for (QAction* a : f.SprachAktionen)
+            if (a->data().toString() == QLatin1String(code)) {
+                a->trigger();
+                return;
+            }
+    };
+    f.SetStatus(8, Qt::WaitCursor); // a database opened and ready again
+    f.SetStatus(0, Qt::ArrowCursor);
+    ASSERT_EQ(Shown(f), QStringLiteral("Bereit"));
+    choose("ENG");
+    EXPECT_EQ(Shown(f), QStringLiteral("Ready"));
+    // During an operation its own text follows, and its end shows the new language's "Ready".
+    f.SetStatus(4, Qt::BusyCursor);
+    choose("DEU");
+    EXPECT_EQ(Shown(f), QStringLiteral("Suchanfrage läuft..."));
+    choose("ENG");
+    f.SetStatus(0, Qt::ArrowCursor);
+    EXPECT_EQ(Shown(f), QStringLiteral("Ready"));
 }
 
 TEST_F(StatusTest, ASurplusEndLeavesACursorPushedByOthers)

@@ -22,6 +22,8 @@ public:
     TStep Set(uint8_t state);
 
     bool Busy() const { return !m_states.empty(); }
+    // The state whose text the status bar shows.
+    uint8_t Shown() const { return m_states.empty() ? uint8_t(0) : m_states.back(); }
     int Depth() const { return static_cast<int>(m_states.size()); }
 
 private:
