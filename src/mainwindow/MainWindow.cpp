@@ -44,6 +44,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateHelpActions();   // help and live update
     CreateInstallActions(); // installation, uninstall, about window and bonus pages
     CreateMediaWatch();    // databases on removable media
+    CreatePhotoImportPage(); // the photo-import page
 
     // The main menu stays away until the start-up has finished.
     menuBar()->hide();
