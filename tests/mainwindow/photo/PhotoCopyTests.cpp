@@ -136,6 +136,11 @@ TEST_F(PhotoCopyTest, SourceIsTheFirstRemovableMountWithAMedium)
     }
     EXPECT_TRUE(FileSystemGivesSize(dir.path()));
     EXPECT_FALSE(FileSystemGivesSize(Path("missing")));
+    // Copies go only into an existing folder.
+    EXPECT_TRUE(WritableFolder(dir.path()));
+    EXPECT_FALSE(WritableFolder(Path("missing")));
+    EXPECT_FALSE(WritableFolder(Make("file.txt", "x")));
+    EXPECT_FALSE(WritableFolder(QString()));
 }
 
 TEST_F(PhotoCopyTest, CopyKeepsTheTimeAndNeverOverwritesUnasked)
