@@ -226,6 +226,8 @@ void TMainForm::FWActionExecute()
     FWZielListeRootChange();
     menuBar()->hide();
     ImportPageActive = true;
+    // The three bottom panels start level with the action panel.
+    FWQuelleVorschauPanelResize(FWQuelleVorschauPanel);
     const bool describe = !DatabaseManager.AllReadOnly();
     FWBeschreibungLabel->setVisible(describe);
     FWBeschreibungEdit->setVisible(describe);
@@ -254,8 +256,11 @@ void TMainForm::FWQuelleVorschauPanelResize(TPhotoPreviewPanel* resized)
     if (m_fwResizing || !FWActionProgressbar)
         return;
     m_fwResizing = true;
-    // The bottom row keeps room for the whole action panel down to its progress bar.
-    const int least = FWActionProgressbar->geometry().bottom() + 5;
+    // The bottom row keeps room for the whole action panel down to its progress bar, which
+    // counts while it is hidden as well.
+    int least = FWAktionPanel->minimumSizeHint().height() + 5;
+    if (FWActionProgressbar->isHidden())
+        least += FWActionProgressbar->sizeHint().height() + FWAktionPanel->layout()->spacing();
     const int height = std::max(resized->height(), least);
     for (QSplitter* split : {m_fwQuelleSplit, m_fwMitteSplit, m_fwZielSplit}) {
         const int total = split->height() - split->handleWidth();

@@ -4,6 +4,7 @@
 #include "common/PictureLoad.h"
 #include "common/PreviewKinds.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -46,6 +47,7 @@ TPhotoPreviewPanel::TPhotoPreviewPanel(const QString& name, QWidget* parent)
     Image->setAlignment(Qt::AlignCenter);
     Image->setMinimumSize(1, 1);
     Image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    Image->installEventFilter(this); // the caption comes and goes: the picture's room changes
     box->addWidget(Caption);
     box->addWidget(Image, 1);
     m_quiet->setSingleShot(true);
@@ -66,7 +68,10 @@ void TPhotoPreviewPanel::LoadNow()
     m_picture = QImage();
     m_shown.clear();
     if (!m_wanted.isEmpty() && QFileInfo(m_wanted).isFile() && PreviewKind(QFileInfo(m_wanted).suffix()) == 1)
-        m_picture = ReadScaledPicture(m_wanted, Image->size());
+    {
+        m_readFor = Image->size();
+        m_picture = ReadScaledPicture(m_wanted, m_readFor);
+    }
     if (m_picture.isNull()) {
         Image->clear();
         Caption->setText(m_text);
@@ -84,10 +89,24 @@ void TPhotoPreviewPanel::Refit()
     if (m_picture.isNull())
         return;
     const QSize room = Image->size();
+    // A picture read for a smaller room is read again, so growing never shows it blurred.
+    if (room.width() > m_readFor.width() || room.height() > m_readFor.height()) {
+        const QImage again = ReadScaledPicture(m_shown, room);
+        if (!again.isNull())
+            m_picture = again;
+        m_readFor = room;
+    }
     const TImageFit fit = FitImage(m_picture.size(), room, room);
     Image->setPixmap(QPixmap::fromImage(
         fit.stretch ? m_picture.scaled(fit.geometry.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                     : m_picture));
+}
+
+bool TPhotoPreviewPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image && event->type() == QEvent::Resize)
+        Refit();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TPhotoPreviewPanel::resizeEvent(QResizeEvent* e)

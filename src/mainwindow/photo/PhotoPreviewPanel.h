@@ -36,6 +36,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QTimer* m_quiet;
@@ -43,6 +44,7 @@ private:
     QString m_text;
     QString m_shown;
     QImage m_picture;
+    QSize m_readFor; // the room the picture was read for
 };
 
 // The picture of path read at a size that fits box (the reader scales JPEG while decoding);
