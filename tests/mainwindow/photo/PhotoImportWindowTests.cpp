@@ -5,6 +5,7 @@
 
 #include "common/FileTimes.h"
 #include "common/Messages.h"
+#include "common/ShowHelp.h"
 #include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/explorer/ExplorerView.h"
 #include "mainwindow/explorer/ExplorerViews.h"
@@ -235,6 +236,12 @@ TEST_F(PhotoImportTest, ThePageBorrowsTheTreeAndGivesItBack)
     form->FWDateinamenAnpassen->click();
     EXPECT_FALSE(form->FWDateinameHinweisLabel->isVisible());
 
+    QStringList help;
+    const THelpHandler saved = SetHelpHandler([&help](const QString& page, const QString& anchor) { help << page + u'#' + anchor; });
+    form->FWHilfeButton->click();
+    SetHelpHandler(saved);
+    EXPECT_EQ(help, QStringList{"#Fotowizard"});
+
     form->FWSchliessenButton->click();
     EXPECT_EQ(form->MainLayout.PageControl->currentWidget(), form->MainLayout.HauptSeite);
     EXPECT_FALSE(form->FWBaumPanel->isAncestorOf(form->Baum1));
@@ -402,6 +409,22 @@ TEST_F(PhotoImportTest, RefusalsBeforeTheRun)
     form->FWDateinameEdit->setText(QStringLiteral("   "));
     EXPECT_EQ(run(), QStringList{Message155});
     form->FWDateinamenAnpassen->setChecked(false);
+    // Marked categories of two databases.
+    const QString other = home->path() + "/Andere.krt";
+    TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(other, QStringLiteral("Andere"), docs, false, DatabasePassword());
+    {
+        TServerInfo info;
+        info.DBFile = other;
+        info.ServerID = 1;
+        TKRTDaten_Access module(info, DatabasePassword());
+        module.AddEntry(0, QStringLiteral("Fremd"), QString());
+    }
+    ASSERT_TRUE(form->OpenDatabaseFile(other));
+    Settle();
+    ASSERT_NE(Node("Fremd"), nullptr);
+    tree().Core().SetMarked(Node("Fremd"), true);
+    EXPECT_EQ(run(), QStringList{Message149});
+    tree().Core().SetMarked(Node("Fremd"), false);
     // The target folder went away after it was shown.
     ShowIn(*ex().FWZielListe, target);
     ASSERT_TRUE(QDir(target).removeRecursively());
