@@ -48,15 +48,6 @@ QStringList MakePictures(const QString& folder)
     return list;
 }
 
-bool WaitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 void BM_PhotoImport(benchmark::State& state)
 {
     for (auto _ : state) {
