@@ -429,8 +429,17 @@ void TMainForm::FWActionButtonClick()
         FWActionButton->setEnabled(false);
         ImportCancelled = false;
         m_fwRunning = true;
+        // Events run between the files: the cancel button is the only control that acts.
+        const QList<QWidget*> still{FWSchliessenButton,
+                                    FWSheet->findChild<QWidget*>(QStringLiteral("FWQuellePanel")),
+                                    FWSheet->findChild<QWidget*>(QStringLiteral("FWZielPanel")),
+                                    FWBaumPanel, FWBeschreibungEdit, FWDateinamenAnpassen, FWDateinameEdit, FWHilfeButton};
+        for (QWidget* w : still)
+            w->setEnabled(false);
         // 9. The page returns to idle however the run ends.
-        const auto idle = qScopeGuard([this] {
+        const auto idle = qScopeGuard([this, still] {
+            for (QWidget* w : still)
+                w->setEnabled(true);
             m_fwRunning = false;
             FWActionProgressbar->hide();
             FWActionAbbruchButton->setEnabled(false);

@@ -448,6 +448,9 @@ TEST_F(PhotoImportTest, CancelDuringALongRunKeepsWhatWasFiled)
     QTimer::singleShot(0, form.get(), [this] {
         EXPECT_TRUE(form->FWActionAbbruchButton->isEnabled());
         EXPECT_TRUE(form->FWActionProgressbar->isVisible());
+        EXPECT_FALSE(form->FWSchliessenButton->isEnabled());
+        EXPECT_FALSE(form->Baum1->isEnabled());
+        EXPECT_FALSE(ex().FWQuelleListe->isEnabled());
         form->FWActionAbbruchButton->click();
     });
     form->FWActionButton->click();
@@ -460,6 +463,8 @@ TEST_F(PhotoImportTest, CancelDuringALongRunKeepsWhatWasFiled)
     EXPECT_TRUE(messages.isEmpty()) << "a cancel is silent";
     EXPECT_FALSE(form->FWActionProgressbar->isVisible());
     EXPECT_TRUE(form->FWActionButton->isEnabled());
+    EXPECT_TRUE(form->FWSchliessenButton->isEnabled());
+    EXPECT_TRUE(form->Baum1->isEnabled());
 }
 
 TEST_F(PhotoImportTest, MountsChooseTheSourceAndQuestionTheTarget)
