@@ -25,7 +25,10 @@
 
 namespace {
 
-constexpr int kFiles = 2000;
+// KV_PHOTO_BENCH_FILES gives fewer files for a quick look; TMPDIR decides the disk.
+const int kFiles = qEnvironmentVariableIntValue("KV_PHOTO_BENCH_FILES") > 0
+                       ? qEnvironmentVariableIntValue("KV_PHOTO_BENCH_FILES")
+                       : 2000;
 constexpr int kFileBytes = 1024 * 1024;
 
 std::map<std::string, double> g_seconds;
@@ -155,8 +158,9 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     if (g_seconds.count("page")) {
         const double bare = g_seconds["copy"] + g_seconds["assign"];
-        std::printf("\n%-34s %10.1f ms\n%-34s %10.1f ms\n%-34s %10.1f ms\n%-34s %10.2f\n",
-                    "photo page (2000 x 1 MiB, 2 cats)", g_seconds["page"] * 1000, "bare copy loop",
+        const std::string page = "photo page (" + std::to_string(kFiles) + " x 1 MiB, 2 cats)";
+        std::printf("\n%-34s %10.1f ms\n%-34s %10.1f ms\n%-34s %10.1f ms\n%-34s %10.2f\n", page.c_str(),
+                    g_seconds["page"] * 1000, "bare copy loop",
                     g_seconds["copy"] * 1000, "bare AssignOneFile loop", g_seconds["assign"] * 1000, "ratio",
                     g_seconds["page"] / bare);
     }

@@ -6,6 +6,7 @@
 #include "common/PreviewKinds.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/explorer/ExplorerTransfer.h"
+#include "mainwindow/explorer/ExplorerTypeProvider.h"
 #include "mainwindow/explorer/ExplorerView.h"
 #include "mainwindow/explorer/FolderTreeModel.h"
 #include "mainwindow/results/OpenPrompts.h"
@@ -77,6 +78,9 @@ TExplorerViews::TExplorerViews(QWidget* owner)
     m_model->setFilter(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
     m_model->setReadOnly(false); // names are edited in place
     m_model->setResolveSymlinks(false);
+    // One provider for every model, kept to the program's end: the models' reader threads ask it.
+    static TExplorerTypeProvider types;
+    m_model->setIconProvider(&types);
     connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
         const QString folder = CleanFolder(path);
         m_loaded.insert(folder);
