@@ -10,11 +10,14 @@
 #include "mainwindow/tree/CategoryTree.h"
 #include "mainwindow/tree/CategoryTreeCore.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 
 // The units of the program with the engine present and the install folder in home; the
 // standard database of a bench lives there. Make after the application object.
@@ -62,4 +65,14 @@ double WallSeconds(F&& f)
     const auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs the event loop until done answers true, for a minute at most; answers done().
+inline bool WaitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
 }

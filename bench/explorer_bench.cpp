@@ -55,15 +55,6 @@ QString NewDatabase(const QString& file)
     return file;
 }
 
-bool WaitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 // One started window for both measurements.
 void BM_ExplorerMarksAndDrop(benchmark::State& state)
 {

@@ -45,6 +45,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateInstallActions(); // installation, uninstall, about window and bonus pages
     CreateQuitAction();    // main menu, toolbar and keys
     CreateMediaWatch();    // databases on removable media
+    CreatePhotoImportPage(); // the photo-import page
 
     // The main menu is built when the start-up begins and stays away until it has finished.
     menuBar()->hide();

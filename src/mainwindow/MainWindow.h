@@ -58,6 +58,11 @@ class TExplorerViews;
 class QSplitter;
 class TManagerCategoryStore;
 class TMediaQueue;
+class QCheckBox;
+class QProgressBar;
+class QPushButton;
+class TPhotoFolderBox;
+class TPhotoPreviewPanel;
 namespace kv {
 class MountWatcher;
 }
@@ -502,6 +507,56 @@ public:
     QAction* MenuAction(const QString& name) const;
     // ---- end of main menu, toolbar and keys ----
 
+    // ---- Photo-import page (MainWindowPhotoImport.cpp) ----
+    QWidget* FWSheet = nullptr;
+    THeaderPanel* FWHeaderPanel = nullptr;
+    QToolButton* FWSchliessenButton = nullptr;
+    TPhotoFolderBox* FWQuelleCB = nullptr;
+    TPhotoFolderBox* FWZielCB = nullptr;
+    QToolButton* FWQuelleListeUpButton = nullptr;
+    QToolButton* FWZielListeUpButton = nullptr;
+    QToolButton* FWZielNeuerOrdnerButton = nullptr;
+    QToolButton* SpeedButton1 = nullptr; // shows or hides the source's preview
+    QToolButton* SpeedButton3 = nullptr; // shows or hides the target's preview
+    TPhotoPreviewPanel* FWQuelleVorschauPanel = nullptr;
+    TPhotoPreviewPanel* FWZielVorschauPanel = nullptr;
+    QWidget* FWBaumPanel = nullptr; // holds the category tree while the page is open
+    QWidget* FWAktionPanel = nullptr;
+    QLabel* FWBeschreibungLabel = nullptr;
+    QLineEdit* FWBeschreibungEdit = nullptr;
+    QCheckBox* FWDateinamenAnpassen = nullptr;
+    QLabel* FWDateinameLabel = nullptr;
+    QLineEdit* FWDateinameEdit = nullptr;
+    QLabel* FWDateinameHinweisLabel = nullptr;
+    QPushButton* FWActionButton = nullptr;
+    QPushButton* FWActionAbbruchButton = nullptr;
+    QProgressBar* FWActionProgressbar = nullptr;
+    QPushButton* FWHilfeButton = nullptr;
+    bool ImportCancelled = false; // the running copy was asked to stop
+
+    void FWActionExecute();
+    void FWSchliessenButtonClick();
+    void FWQuelleListeChange();
+    void FWZielListeChange();
+    void FWQuelleVorschauPanelResize(TPhotoPreviewPanel* resized);
+    void FWQuelleListeUpButtonClick();
+    void FWZielListeUpButtonClick();
+    void FWQuelleListeRootChange();
+    void FWZielListeRootChange();
+    void FWZielNeuerOrdnerButtonClick();
+    void FWDateinamenAnpassenClick();
+    void FWActionAbbruchButtonClick();
+    void FWHilfeButtonClick();
+    void FWActionButtonClick();
+    bool PhotoImportRunning() const { return m_fwRunning; }
+
+    // What the page tells and asks; tests replace them. PhotoQuestion answers QMessageBox::Yes,
+    // No or Cancel; NewFolderName the name typed into the new-folder dialog (empty: cancelled).
+    std::function<void(const QString& text)> PhotoMessage;
+    std::function<int(const QString& text)> PhotoQuestion;
+    std::function<QString(const QString& parentDir)> NewFolderName;
+    // ---- end of photo-import page ----
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -610,6 +665,13 @@ private:
     QSplitter* m_doppelSplitter = nullptr;
     QWidget* m_doppelBaumSlot = nullptr;
     QMetaObject::Connection m_explorerFocus; // the application's focus changes, until the window goes
+    // Photo-import page.
+    void CreatePhotoImportPage();
+    QSplitter* m_fwQuelleSplit = nullptr;
+    QSplitter* m_fwMitteSplit = nullptr;
+    QSplitter* m_fwZielSplit = nullptr;
+    bool m_fwResizing = false;
+    bool m_fwRunning = false;
     // Music, play list and slide show.
     void CreateMusic();
     void CreateMusicActions();

@@ -78,6 +78,7 @@ TActionInputs TMainForm::CollectActionInputs() const
     in.CurrentServerID = CurrentDocument.ServerID;
     in.CurrentFileID = CurrentDocument.FileID;
     in.PlayListOpen = PlayListOpen && PlayListOpen();
+    in.PhotoPage = ImportPageActive;
     return in;
 }
 

@@ -205,7 +205,7 @@ void TExplorerView::mouseDoubleClickEvent(QMouseEvent* event)
     const QString path = PathOf(index);
     if (QFileInfo(path).isDir()) {
         if (m_kind == TKind::List)
-            RunGuarded([&] { m_owner.ShowFolder(path); }, this);
+            RunGuarded([&] { m_owner.ShowFolder(*this, path); }, this);
         else
             QTreeView::mouseDoubleClickEvent(event);
         return;

@@ -6,6 +6,7 @@
 #include "common/PreviewKinds.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/explorer/ExplorerTransfer.h"
+#include "mainwindow/explorer/ExplorerTypeProvider.h"
 #include "mainwindow/explorer/ExplorerView.h"
 #include "mainwindow/explorer/FolderTreeModel.h"
 #include "mainwindow/results/OpenPrompts.h"
@@ -77,6 +78,9 @@ TExplorerViews::TExplorerViews(QWidget* owner)
     m_model->setFilter(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
     m_model->setReadOnly(false); // names are edited in place
     m_model->setResolveSymlinks(false);
+    // One provider for every model, kept to the program's end: the models' reader threads ask it.
+    static TExplorerTypeProvider types;
+    m_model->setIconProvider(&types);
     connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
         const QString folder = CleanFolder(path);
         m_loaded.insert(folder);
@@ -91,11 +95,13 @@ TExplorerViews::TExplorerViews(QWidget* owner)
     WinExplorerListe = new TExplorerView(TExplorerView::TKind::List, QStringLiteral("WinExplorerListe"), *this);
     DWinTree1 = new TExplorerView(TExplorerView::TKind::Tree, QStringLiteral("DWinTree1"), *this);
     DWinTree2 = new TExplorerView(TExplorerView::TKind::Tree, QStringLiteral("DWinTree2"), *this);
-    for (TExplorerView* view : {WinExplorerListe, DWinTree1, DWinTree2}) {
+    FWQuelleListe = new TExplorerView(TExplorerView::TKind::List, QStringLiteral("FWQuelleListe"), *this);
+    FWZielListe = new TExplorerView(TExplorerView::TKind::List, QStringLiteral("FWZielListe"), *this);
+    for (TExplorerView* view : {WinExplorerListe, DWinTree1, DWinTree2, FWQuelleListe, FWZielListe}) {
         auto* marks = new TCatalogueMarkModel(this);
         marks->setObjectName(view->objectName() + QStringLiteral("Marks"));
         // The double view keeps the ids for its documents but shows them uncoloured.
-        marks->SetColoured(view == WinExplorerListe);
+        marks->SetColoured(view == WinExplorerListe || view == FWQuelleListe || view == FWZielListe);
         marks->SetLookupFailed([this, view](const QString& message) {
             if (ShowMessage)
                 ShowMessage(view, FormatMessage(LookupFailedMessage, message));
@@ -128,7 +134,10 @@ TExplorerViews::~TExplorerViews()
         delete view.data();
 }
 
-QList<TExplorerView*> TExplorerViews::Views() const { return {WinExplorerBaum, WinExplorerListe, DWinTree1, DWinTree2}; }
+QList<TExplorerView*> TExplorerViews::Views() const
+{
+    return {WinExplorerBaum, WinExplorerListe, DWinTree1, DWinTree2, FWQuelleListe, FWZielListe};
+}
 
 TExplorerView* TExplorerViews::ViewOf(const QObject* control) const
 {
@@ -140,7 +149,8 @@ TExplorerView* TExplorerViews::ViewOf(const QObject* control) const
 
 QList<TCatalogueMarkModel*> TExplorerViews::MarkModels() const
 {
-    return {WinExplorerListe->Marks(), DWinTree1->Marks(), DWinTree2->Marks()};
+    return {WinExplorerListe->Marks(), DWinTree1->Marks(), DWinTree2->Marks(), FWQuelleListe->Marks(),
+            FWZielListe->Marks()};
 }
 
 void TExplorerViews::SetUpView(TExplorerView& view, QAbstractItemModel* model)
@@ -175,6 +185,11 @@ void TExplorerViews::SetUpView(TExplorerView& view, QAbstractItemModel* model)
     if (view.selectionModel() && &view == WinExplorerListe) {
         connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit ListChanged(); });
         connect(view.selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { emit ListChanged(); });
+    }
+    if (view.selectionModel() && (&view == FWQuelleListe || &view == FWZielListe)) {
+        TExplorerView* list = &view;
+        connect(view.selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, list] { emit PhotoFocusChanged(list); });
     }
 }
 
@@ -221,6 +236,23 @@ void TExplorerViews::ActivateDouble(const QString& folder)
     }
 }
 
+void TExplorerViews::ActivatePhoto(const QString& source, const QString& target)
+{
+    if (!m_photoActive) {
+        m_photoActive = true;
+        if (!m_mainActive && !m_doubleActive)
+            m_model->setRootPath(QStringLiteral("/"));
+        for (TExplorerView* view : {FWQuelleListe, FWZielListe}) {
+            view->Marks()->setSourceModel(m_model);
+            SetUpView(*view, view->Marks());
+        }
+        ApplyColumnTitles();
+    }
+    ShowFolder(*FWQuelleListe, source);
+    if (!target.isEmpty())
+        ShowFolder(*FWZielListe, target);
+}
+
 void TExplorerViews::WhenLoaded(const QString& folder, std::function<void()> then)
 {
     const QString clean = CleanFolder(folder);
@@ -257,19 +289,34 @@ QModelIndex TExplorerViews::SourceOf(const TExplorerView& view, const QModelInde
 
 void TExplorerViews::ShowFolder(const QString& folder, std::function<void()> then)
 {
-    if (!m_mainActive)
+    ShowFolder(*WinExplorerListe, folder, std::move(then));
+}
+
+void TExplorerViews::ShowFolder(TExplorerView& list, const QString& folder, std::function<void()> then)
+{
+    const bool main = &list == WinExplorerListe;
+    if (main && !m_mainActive)
         ActivateMain(QString());
+    if (!main && !m_photoActive)
+        return;
     const QString clean = CleanFolder(folder);
     if (!QFileInfo(clean).isDir())
         return;
-    const QModelIndex root = ViewIndexOf(*WinExplorerListe, clean);
-    if (WinExplorerListe->rootIndex() != root) {
-        WinExplorerListe->setRootIndex(root);
-        WinExplorerListe->selectionModel()->clear();
-        emit ListChanged();
+    const QModelIndex root = ViewIndexOf(list, clean);
+    if (list.rootIndex() != root) {
+        list.setRootIndex(root);
+        list.selectionModel()->clear();
+        if (main)
+            emit ListChanged();
+        else
+            emit PhotoRootChanged(&list);
     }
-    WhenLoaded(clean, [this, then] {
-        emit ListChanged();
+    QPointer<TExplorerView> guarded(&list);
+    WhenLoaded(clean, [this, main, guarded, then] {
+        if (main)
+            emit ListChanged();
+        else if (guarded)
+            emit PhotoFocusChanged(guarded);
         if (then)
             then();
     });
@@ -431,7 +478,7 @@ void TExplorerViews::EditNewItem(TExplorerView& view, const QString& path, std::
             then();
     };
     if (view.Kind() == TExplorerView::TKind::List)
-        ShowFolder(QFileInfo(clean).absolutePath(), edit);
+        ShowFolder(view, QFileInfo(clean).absolutePath(), edit);
     else
         BrowseTree(view, clean, QAbstractItemView::EnsureVisible, edit);
 }
@@ -488,7 +535,7 @@ void TExplorerViews::CreateMenus(QWidget* owner)
     m_open = add("WinExpOeffnenItem", QString::fromUtf8("Öffnen"), [this](TExplorerView& v) {
         const QString path = v.FocusedPath();
         if (QFileInfo(path).isDir() && v.Kind() == TExplorerView::TKind::List)
-            ShowFolder(path);
+            ShowFolder(v, path);
         else if (QFileInfo(path).isDir())
             v.expand(v.currentIndex());
         else

@@ -47,6 +47,9 @@ public:
     TExplorerView* WinExplorerListe = nullptr;
     TExplorerView* DWinTree1 = nullptr;
     TExplorerView* DWinTree2 = nullptr;
+    // The source and target lists of the photo-import page.
+    TExplorerView* FWQuelleListe = nullptr;
+    TExplorerView* FWZielListe = nullptr;
     QList<TExplorerView*> Views() const;
     // The view when control is one of the four, else null.
     TExplorerView* ViewOf(const QObject* control) const;
@@ -57,11 +60,16 @@ public:
     // The double-view trees get their models (once) and show folder.
     void ActivateDouble(const QString& folder);
     bool DoubleActive() const { return m_doubleActive; }
+    // The photo lists get their models (once) and show their folders.
+    void ActivatePhoto(const QString& source, const QString& target);
+    bool PhotoActive() const { return m_photoActive; }
 
     // Runs then once the model has read folder (at once when it has).
     void WhenLoaded(const QString& folder, std::function<void()> then);
     // The list shows folder; then runs once its entries are there.
     void ShowFolder(const QString& folder, std::function<void()> then = {});
+    // A list (the main one or a photo list) shows folder; then runs once its entries are there.
+    void ShowFolder(TExplorerView& list, const QString& folder, std::function<void()> then = {});
     // A tree expands to path, focuses and selects it; then runs once its folder is read.
     void BrowseTree(TExplorerView& view, const QString& path, QAbstractItemView::ScrollHint hint,
                     std::function<void()> then = {});
@@ -126,6 +134,9 @@ public:
 signals:
     // The list shows another folder or its entries changed.
     void ListChanged();
+    // A photo list shows another folder, or its focused item changed.
+    void PhotoRootChanged(TExplorerView* list);
+    void PhotoFocusChanged(TExplorerView* list);
 
 private:
     void SetUpView(TExplorerView& view, QAbstractItemModel* model);
@@ -139,6 +150,7 @@ private:
     TFolderTreeModel* m_folders;
     bool m_mainActive = false;
     bool m_doubleActive = false;
+    bool m_photoActive = false;
     QSet<QString> m_loaded;
     QHash<QString, QList<std::function<void()>>> m_waiting;
     QSet<QString> m_ghosted;
