@@ -1,6 +1,14 @@
 #include "mainwindow/preview/PagePicture.h"
 
 #include "common/PictureLoad.h"
+#include "common/TiffPages.h"
+
+#include <algorithm>
+
+TPagePicture::TPagePicture(QByteArray tiff, QString* error)
+    : m_tiff(std::move(tiff)), m_inMemory(true), m_count(std::max(TiffPageCount(m_tiff, error), 0))
+{
+}
 
 QImage TPagePicture::Page(int n, QString* error) const
 {
@@ -9,5 +17,5 @@ QImage TPagePicture::Page(int n, QString* error) const
             *error = QStringLiteral("no such page");
         return {};
     }
-    return LoadPicturePage(m_path, n, error);
+    return m_inMemory ? TiffPage(m_tiff, n, error) : LoadPicturePage(m_path, n, error);
 }

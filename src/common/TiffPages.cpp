@@ -1,0 +1,232 @@
+#include "common/TiffPages.h"
+
+#include "common/TiffMemory.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+QImage Fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return {};
+}
+
+QString Reason(const TTiffMemory& memory, const char* fallback)
+{
+    const QString messages = memory.Messages();
+    return messages.isEmpty() ? QString::fromLatin1(fallback) : messages;
+}
+
+struct TPageShape {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t samples = 1;
+    uint16_t bits = 1;
+    uint16_t photometric = uint16_t(-1);
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    uint16_t compression = COMPRESSION_NONE;
+    uint16_t extraKind = EXTRASAMPLE_UNSPECIFIED;
+    bool tiled = false;
+};
+
+TPageShape ReadShape(TIFF* tif)
+{
+    TPageShape shape;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &shape.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &shape.height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &shape.samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &shape.bits);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &shape.photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &shape.planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &shape.compression);
+    uint16_t extraCount = 0;
+    uint16_t* extra = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount > 0 && extra)
+        shape.extraKind = extra[0];
+    shape.tiled = TIFFIsTiled(tif) != 0;
+    return shape;
+}
+
+// Every strip or tile lies within the bytes present, and plain (uncompressed) data holds at least
+// the bytes it decodes to.
+bool DataPresent(TIFF* tif, const TPageShape& shape, qint64 size, QString* reason)
+{
+    const uint32_t pieces = shape.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    const uint64_t pieceBytes = shape.tiled ? uint64_t(TIFFTileSize64(tif)) : uint64_t(TIFFStripSize64(tif));
+    const uint64_t lineBytes = uint64_t(TIFFScanlineSize64(tif));
+    if (pieces == 0 || pieceBytes == 0 || lineBytes == 0) {
+        *reason = QStringLiteral("bad line length");
+        return false;
+    }
+    const bool plain = shape.compression == COMPRESSION_NONE;
+    uint64_t total = 0;
+    for (uint32_t i = 0; i < pieces; ++i) {
+        int bad = 0;
+        const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &bad);
+        const uint64_t count = bad ? 0 : TIFFGetStrileByteCountWithErr(tif, i, &bad);
+        if (bad || offset > uint64_t(size) || count > uint64_t(size) - offset) {
+            *reason = QStringLiteral("picture data cut short");
+            return false;
+        }
+        if (plain && shape.tiled && count < pieceBytes) {
+            *reason = QStringLiteral("picture data cut short");
+            return false;
+        }
+        total += count;
+    }
+    // Plain strips together hold every line of every plane.
+    const uint64_t planes = shape.planar == PLANARCONFIG_SEPARATE ? shape.samples : 1;
+    if (plain && !shape.tiled && total < lineBytes * shape.height * planes) {
+        *reason = QStringLiteral("picture data cut short");
+        return false;
+    }
+    return true;
+}
+
+// The format the page decodes to line by line, or Invalid when the general RGBA path must do.
+QImage::Format LineFormat(const TPageShape& s)
+{
+    if (s.tiled || s.planar != PLANARCONFIG_CONTIG)
+        return QImage::Format_Invalid;
+    if (s.samples == 1 && s.bits == 1
+        && (s.photometric == PHOTOMETRIC_MINISWHITE || s.photometric == PHOTOMETRIC_MINISBLACK))
+        return QImage::Format_Mono;
+    if (s.samples == 1 && s.photometric == PHOTOMETRIC_MINISBLACK)
+        return s.bits == 8 ? QImage::Format_Grayscale8 : s.bits == 16 ? QImage::Format_Grayscale16 : QImage::Format_Invalid;
+    if (s.photometric != PHOTOMETRIC_RGB || (s.bits != 8 && s.bits != 16))
+        return QImage::Format_Invalid;
+    const bool premultiplied = s.extraKind == EXTRASAMPLE_ASSOCALPHA;
+    if (s.samples == 3)
+        return s.bits == 8 ? QImage::Format_RGB888 : QImage::Format_RGBX64;
+    if (s.samples == 4 && s.extraKind != EXTRASAMPLE_UNSPECIFIED) {
+        if (s.bits == 8)
+            return premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
+        return premultiplied ? QImage::Format_RGBA64_Premultiplied : QImage::Format_RGBA64;
+    }
+    return QImage::Format_Invalid;
+}
+
+bool ReadLines(TIFF* tif, const TPageShape& shape, QImage& image)
+{
+    const tmsize_t lineBytes = TIFFScanlineSize(tif);
+    const int64_t expected = (int64_t(shape.width) * shape.samples * shape.bits + 7) / 8;
+    if (lineBytes != expected)
+        return false;
+    if (image.format() == QImage::Format_Mono) {
+        const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
+        image.setColorTable(shape.photometric == PHOTOMETRIC_MINISWHITE ? QList<QRgb>{white, black}
+                                                                         : QList<QRgb>{black, white});
+    }
+    std::vector<uint8_t> row(static_cast<size_t>(lineBytes));
+    const bool padX = image.format() == QImage::Format_RGBX64;
+    for (uint32_t y = 0; y < shape.height; ++y) {
+        if (TIFFReadScanline(tif, row.data(), y, 0) < 0)
+            return false;
+        uint8_t* dest = image.scanLine(int(y));
+        if (!padX) {
+            std::memcpy(dest, row.data(), row.size());
+            continue;
+        }
+        const auto* source = reinterpret_cast<const uint16_t*>(row.data());
+        auto* to = reinterpret_cast<uint16_t*>(dest);
+        for (uint32_t x = 0; x < shape.width; ++x) {
+            std::memcpy(to + 4 * x, source + 3 * x, 3 * sizeof(uint16_t));
+            to[4 * x + 3] = 0xFFFF;
+        }
+    }
+    return true;
+}
+
+// Any other layout libtiff knows (palette, CMYK, YCbCr, tiles, planes, odd depths) as RGBA.
+bool ReadRgba(TIFF* tif, const TPageShape& shape, QImage& image, QString* reason)
+{
+    char message[1024] = {};
+    if (!TIFFRGBAImageOK(tif, message)) {
+        *reason = QString::fromLocal8Bit(message);
+        return false;
+    }
+    std::vector<uint32_t> raster;
+    raster.resize(size_t(shape.width) * shape.height);
+    if (!TIFFReadRGBAImageOriented(tif, shape.width, shape.height, raster.data(), ORIENTATION_TOPLEFT, 1))
+        return false;
+    for (uint32_t y = 0; y < shape.height; ++y) {
+        auto* dest = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        const uint32_t* source = raster.data() + size_t(y) * shape.width;
+        for (uint32_t x = 0; x < shape.width; ++x)
+            dest[x] = qRgba(int(TIFFGetR(source[x])), int(TIFFGetG(source[x])), int(TIFFGetB(source[x])),
+                            int(TIFFGetA(source[x])));
+    }
+    return true;
+}
+
+void SetResolution(TIFF* tif, QImage& image)
+{
+    float x = 0, y = 0;
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    const double perMetre = unit == RESUNIT_INCH ? 1 / 0.0254 : unit == RESUNIT_CENTIMETER ? 100.0 : 0.0;
+    const auto usable = [](double dpm) { return std::isfinite(dpm) && dpm >= 1 && dpm < 1e8; };
+    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x) && usable(x * perMetre))
+        image.setDotsPerMeterX(int(std::lround(x * perMetre)));
+    if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y) && usable(y * perMetre))
+        image.setDotsPerMeterY(int(std::lround(y * perMetre)));
+}
+
+} // namespace
+
+int TiffPageCount(const QByteArray& data, QString* error)
+{
+    TTiffMemory memory(data);
+    const TTiffHandle tif(memory.Open("r"));
+    if (!tif) {
+        if (error)
+            *error = Reason(memory, "not a TIFF picture");
+        return -1;
+    }
+    // libtiff follows the chain of directories and stops at a loop or at the first damaged one.
+    int count = 1;
+    while (TIFFReadDirectory(tif.get())) {
+        if (++count > kTiffPageLimit) {
+            if (error)
+                *error = QStringLiteral("more than %1 pages").arg(kTiffPageLimit);
+            return -1;
+        }
+    }
+    return count;
+}
+
+QImage TiffPage(const QByteArray& data, int n, QString* error)
+{
+    if (n < 1 || n > kTiffPageLimit)
+        return Fail(error, QStringLiteral("no such page"));
+    TTiffMemory memory(data);
+    const TTiffHandle tif(memory.Open("r"));
+    if (!tif)
+        return Fail(error, Reason(memory, "not a TIFF picture"));
+    if (n > 1 && !TIFFSetDirectory(tif.get(), tdir_t(n - 1)))
+        return Fail(error, QStringLiteral("no such page"));
+    const TPageShape shape = ReadShape(tif.get());
+    if (shape.width == 0 || shape.height == 0)
+        return Fail(error, QStringLiteral("bad picture size"));
+    if (qint64(shape.width) * shape.height > kTiffPixelLimit)
+        return Fail(error, QStringLiteral("picture too large"));
+    QString reason;
+    if (!DataPresent(tif.get(), shape, data.size(), &reason))
+        return Fail(error, reason);
+
+    const QImage::Format lineFormat = LineFormat(shape);
+    const bool byLines = lineFormat != QImage::Format_Invalid;
+    QImage image(int(shape.width), int(shape.height), byLines ? lineFormat : QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return Fail(error, QStringLiteral("out of memory"));
+    memory.ClearMessages();
+    const bool read = byLines ? ReadLines(tif.get(), shape, image) : ReadRgba(tif.get(), shape, image, &reason);
+    if (!read)
+        return Fail(error, reason.isEmpty() ? Reason(memory, "unsupported TIFF layout") : reason);
+    SetResolution(tif.get(), image);
+    return image;
+}
