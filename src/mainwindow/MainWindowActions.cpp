@@ -108,6 +108,7 @@ void TMainForm::CreateActions()
     CreateExportImportDialogs();
     CreateAssistantActions(Baum1->BaumPopupMenu());
     CreateDocumentActions(edit);
+    CreateScanActions();
 
     // The pane commands run their own handlers (they are connected by the layout).
     QMenu* view = menuBar()->addMenu(QStringLiteral("Ansicht"));

@@ -225,18 +225,21 @@ bool TScanner::SetOption(const QString& name, const QVariant& value, QString* er
 
 void TScanner::Resolution(double& xDpi, double& yDpi) const
 {
-    // A device that names no resolution reads at the usual default.
+    // A device that names no resolution, or one below a dot an inch (a value the driver got
+    // wrong), reads at the usual default.
+    const auto dpi = [this](const char* name) {
+        const TScanOption o = Option(QString::fromLatin1(name));
+        return o.Active && o.Value.canConvert<double>() && o.Value.toDouble() >= 1 ? o.Value.toDouble() : 0.0;
+    };
     xDpi = yDpi = 200;
-    const TScanOption both = Option(QString::fromLatin1(SANE_NAME_SCAN_RESOLUTION));
-    if (both.Active && both.Value.canConvert<double>() && both.Value.toDouble() > 0) {
-        xDpi = yDpi = both.Value.toDouble();
+    if (const double both = dpi(SANE_NAME_SCAN_RESOLUTION)) {
+        xDpi = yDpi = both;
         return;
     }
-    const TScanOption x = Option(QString::fromLatin1(SANE_NAME_SCAN_X_RESOLUTION));
-    const TScanOption y = Option(QString::fromLatin1(SANE_NAME_SCAN_Y_RESOLUTION));
-    if (x.Active && x.Value.toDouble() > 0)
-        xDpi = x.Value.toDouble();
-    yDpi = y.Active && y.Value.toDouble() > 0 ? y.Value.toDouble() : xDpi;
+    if (const double x = dpi(SANE_NAME_SCAN_X_RESOLUTION))
+        xDpi = x;
+    const double y = dpi(SANE_NAME_SCAN_Y_RESOLUTION);
+    yDpi = y > 0 ? y : xDpi;
 }
 
 bool TScanner::Start(bool untilEmpty)
@@ -260,7 +263,9 @@ void TScanner::Cancel()
         return;
     m_cancel = true;
     // SANE allows this while another thread is inside sane_read.
-    sane_cancel(Handle(m_handle));
+    const std::lock_guard<std::mutex> lock(m_cancelLock);
+    if (m_pageStarted)
+        sane_cancel(Handle(m_handle));
 }
 
 void TScanner::ReadPages(bool untilEmpty, double xDpi, double yDpi, unsigned generation)
@@ -295,6 +300,14 @@ void TScanner::ReadPages(bool untilEmpty, double xDpi, double yDpi, unsigned gen
         SANE_Status status = sane_start(h);
         if (status != SANE_STATUS_GOOD) {
             failed(status);
+            break;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_cancelLock);
+            m_pageStarted = true;
+        }
+        if (m_cancel) {
+            end = TScanEnd::Cancelled; // asked before the page began
             break;
         }
         SANE_Parameters p{};
@@ -335,6 +348,10 @@ void TScanner::ReadPages(bool untilEmpty, double xDpi, double yDpi, unsigned gen
             end = TScanEnd::Error;
             break;
         }
+        if (m_cancel) {
+            end = TScanEnd::Cancelled; // the page cut short by the cancel is no page
+            break;
+        }
         if (!assembler.PageComplete())
             continue; // the next colour frame of a three-pass page
         QImage page = assembler.TakePage(&error);
@@ -349,7 +366,13 @@ void TScanner::ReadPages(bool untilEmpty, double xDpi, double yDpi, unsigned gen
         });
         more = untilEmpty;
     }
-    sane_cancel(h);
+    {
+        const std::lock_guard<std::mutex> lock(m_cancelLock);
+        m_pageStarted = false;
+        sane_cancel(h);
+    }
+    if (m_cancel && end == TScanEnd::Error)
+        end = TScanEnd::Cancelled; // what the driver reports after a cancel follows from it
     post([this, end, error, pages, generation] {
         if (generation != m_generation)
             return;

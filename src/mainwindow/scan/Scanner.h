@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <thread>
 
 struct TScanDevice {
@@ -96,6 +97,10 @@ private:
     QString m_deviceName;
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};
+    // The driver is told to cancel only while a page is being read (some drivers stop threads
+    // of their own then, and must not be asked between pages); guarded by m_cancelLock.
+    std::mutex m_cancelLock;
+    bool m_pageStarted = false;
     bool m_reading = false;
     // Each reading's number: what a closed reading still posts is dropped.
     unsigned m_generation = 0;
