@@ -1,4 +1,5 @@
-// The PCX reader: decoding directly and through the image readers, which pick it by contents.
+// The PCX reader: decoding directly and through the image readers, which pick it by contents;
+// every picture it decodes is written again and must read back with the same colours.
 #include "common/PcxCodec.h"
 
 #include <QBuffer>
@@ -17,6 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Either a picture or a reason, never both and never neither.
     if (decoded == image.isNull() || decoded == !error.isEmpty())
         __builtin_trap();
+    if (decoded && image.width() <= kPcxMaxSide && image.height() <= kPcxMaxSide) {
+        QByteArray again;
+        QImage reread;
+        if (!EncodePcx(image, again) || !DecodePcx(again, reread)
+            || reread.convertToFormat(QImage::Format_RGB32) != image.convertToFormat(QImage::Format_RGB32))
+            __builtin_trap();
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -1,8 +1,11 @@
 #include "common/PcxCodec.h"
 
+#include "common/BilevelInk.h"
+
 #include <QColor>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <vector>
 
@@ -29,6 +32,35 @@ std::array<QRgb, 256> HeaderPalette(const QByteArray& d)
     for (int i = 0; i < 16; ++i)
         palette[size_t(i)] = qRgb(uint8_t(d[16 + 3 * i]), uint8_t(d[17 + 3 * i]), uint8_t(d[18 + 3 * i]));
     return palette;
+}
+
+void PutWord(QByteArray& d, int at, int value)
+{
+    d[at] = char(value & 0xFF);
+    d[at + 1] = char((value >> 8) & 0xFF);
+}
+
+// One line of one plane, run-length encoded; runs never cross the line's end.
+void PutLine(QByteArray& out, const uint8_t* line, int count)
+{
+    int i = 0;
+    while (i < count) {
+        const uint8_t value = line[i];
+        int run = 1;
+        while (i + run < count && run < 63 && line[i + run] == value)
+            ++run;
+        // A lone byte with both top bits set would read as a run count.
+        if (run > 1 || (value & 0xC0) == 0xC0)
+            out.append(char(0xC0 | run));
+        out.append(char(value));
+        i += run;
+    }
+}
+
+int Dpi(int dotsPerMeter)
+{
+    const int dpi = int(std::lround(dotsPerMeter * 0.0254));
+    return std::clamp(dpi, 0, 65535);
 }
 
 } // namespace
@@ -134,6 +166,93 @@ bool DecodePcx(const QByteArray& data, QImage& image, QString* error)
             }
         }
     }
+    // The header's resolution in dots per inch, where the writer gave one.
+    const int xDpi = Word(data, 12), yDpi = Word(data, 14);
+    if (xDpi > 0 && yDpi > 0) {
+        result.setDotsPerMeterX(int(std::lround(xDpi / 0.0254)));
+        result.setDotsPerMeterY(int(std::lround(yDpi / 0.0254)));
+    }
     image = std::move(result);
+    return true;
+}
+
+bool EncodePcx(const QImage& image, QByteArray& data, QString* error)
+{
+    if (image.isNull())
+        return Fail(error, "no picture");
+    if (image.width() > kPcxMaxSide || image.height() > kPcxMaxSide)
+        return Fail(error, "picture too large for PCX");
+    const int width = image.width(), height = image.height();
+    const bool mono = image.depth() == 1;
+    const bool indexed = !mono && (image.format() == QImage::Format_Indexed8 || image.isGrayscale());
+
+    QImage source;
+    int bits = 8, planes = 1;
+    if (mono) {
+        source = image.convertToFormat(QImage::Format_Mono);
+        bits = 1;
+    } else if (indexed) {
+        source = image.format() == QImage::Format_Indexed8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
+    } else {
+        source = image.convertToFormat(QImage::Format_RGB888);
+        planes = 3;
+    }
+    if (source.isNull())
+        return Fail(error, "out of memory");
+    // Lines are padded to an even number of bytes.
+    const int used = (width * bits + 7) / 8;
+    const int bytesPerLine = used + (used % 2);
+
+    QByteArray out(kHeaderSize, '\0');
+    out[0] = char(0x0A);
+    out[1] = char(5);
+    out[2] = char(1);
+    out[3] = char(bits);
+    PutWord(out, 8, width - 1);
+    PutWord(out, 10, height - 1);
+    PutWord(out, 12, Dpi(image.dotsPerMeterX()));
+    PutWord(out, 14, Dpi(image.dotsPerMeterY()));
+    out[65] = char(planes);
+    PutWord(out, 66, bytesPerLine);
+    PutWord(out, 68, image.isGrayscale() ? 2 : 1);
+    // 1-bit pictures are written with 0 black and 1 white, as PCX readers take them.
+    bool invert = false;
+    if (mono) {
+        const QByteArray white(3, char(0xFF));
+        out.replace(19, 3, white);
+        invert = BilevelInkIndex(source) == 1;
+    }
+
+    std::vector<uint8_t> line(size_t(bytesPerLine) * size_t(planes), 0);
+    out.reserve(kHeaderSize + qsizetype(height) * bytesPerLine * planes / 2 + 769);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = source.constScanLine(y);
+        if (planes == 3) {
+            for (int x = 0; x < width; ++x)
+                for (int p = 0; p < 3; ++p)
+                    line[size_t(p) * size_t(bytesPerLine) + size_t(x)] = from[3 * x + p];
+        } else {
+            std::copy_n(from, used, line.begin());
+            if (invert)
+                for (int i = 0; i < used; ++i)
+                    line[size_t(i)] = uint8_t(~line[size_t(i)]);
+            // Bits beyond the width stay clear.
+            if (bits == 1 && width % 8)
+                line[size_t(used - 1)] &= uint8_t(0xFF << (8 - width % 8));
+        }
+        for (int p = 0; p < planes; ++p)
+            PutLine(out, line.data() + size_t(p) * size_t(bytesPerLine), bytesPerLine);
+    }
+    if (bits == 8 && planes == 1) {
+        out.append(char(0x0C));
+        const QList<QRgb> table = source.format() == QImage::Format_Indexed8 ? source.colorTable() : QList<QRgb>{};
+        for (int i = 0; i < 256; ++i) {
+            const QRgb c = i < table.size() ? table[i] : table.isEmpty() ? qRgb(i, i, i) : qRgb(0, 0, 0);
+            out.append(char(qRed(c)));
+            out.append(char(qGreen(c)));
+            out.append(char(qBlue(c)));
+        }
+    }
+    data = std::move(out);
     return true;
 }

@@ -23,6 +23,14 @@ bool TPcxImageHandler::read(QImage* image)
     return DecodePcx(data, *image);
 }
 
+bool TPcxImageHandler::write(const QImage& image)
+{
+    QByteArray data;
+    if (!device() || !EncodePcx(image, data))
+        return false;
+    return device()->write(data) == data.size();
+}
+
 QVariant TPcxImageHandler::option(ImageOption option) const
 {
     if (option == Size && device()) {
@@ -40,7 +48,7 @@ bool TPcxImageHandler::supportsOption(ImageOption option) const { return option 
 QImageIOPlugin::Capabilities TPcxImagePlugin::capabilities(QIODevice* device, const QByteArray& format) const
 {
     if (format.compare("pcx", Qt::CaseInsensitive) == 0)
-        return CanRead;
+        return CanRead | CanWrite;
     if (!format.isEmpty() || !device || !device->isOpen())
         return {};
     return device->isReadable() && LooksLikePcx(device->peek(128)) ? CanRead : Capabilities{};

@@ -1,6 +1,7 @@
 #pragma once
-// The PCX reader as an image format of Qt's own, linked into the program as a static plugin,
-// so every QImageReader of the program reads PCX files. Writing comes with scanning.
+// The PCX codec as an image format of Qt's own, linked into the program as a static plugin,
+// so every QImageReader of the program reads PCX files and a QImageWriter of format "pcx"
+// writes them.
 
 #include <QImageIOHandler>
 #include <QImageIOPlugin>
@@ -9,6 +10,7 @@ class TPcxImageHandler : public QImageIOHandler {
 public:
     bool canRead() const override;
     bool read(QImage* image) override;
+    bool write(const QImage& image) override;
     QVariant option(ImageOption option) const override;
     bool supportsOption(ImageOption option) const override;
 };

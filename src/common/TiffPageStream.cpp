@@ -1,5 +1,7 @@
 #include "common/TiffPageStream.h"
 
+#include "common/BilevelInk.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -25,10 +27,8 @@ TPreparedPage Prepare(const QImage& page)
     if (IsBilevel(page)) {
         prepared.layout = TLayout::Bilevel;
         prepared.image = page.convertToFormat(QImage::Format_Mono);
-        // Whatever the table holds, the darker of the two colours is ink.
-        const QRgb zero = prepared.image.color(0);
-        const QRgb one = prepared.image.color(1);
-        prepared.invertBits = qGray(zero) < qGray(one);
+        // TIFF's bilevel pages store ink as 1.
+        prepared.invertBits = BilevelInkIndex(prepared.image) == 0;
         return prepared;
     }
     switch (page.format()) {

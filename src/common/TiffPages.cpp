@@ -141,7 +141,8 @@ bool ReadLines(TIFF* tif, const TPageShape& shape, QImage& image)
     return true;
 }
 
-// Any other layout libtiff knows (palette, CMYK, YCbCr, tiles, planes, odd depths) as RGBA.
+// Any other layout libtiff knows (palette, CMYK, YCbCr, tiles, planes, odd depths) as RGBA,
+// decoded straight into the picture's own lines and turned into Qt's pixel order there.
 bool ReadRgba(TIFF* tif, const TPageShape& shape, QImage& image, QString* reason)
 {
     char message[1024] = {};
@@ -149,16 +150,15 @@ bool ReadRgba(TIFF* tif, const TPageShape& shape, QImage& image, QString* reason
         *reason = QString::fromLocal8Bit(message);
         return false;
     }
-    std::vector<uint32_t> raster;
-    raster.resize(size_t(shape.width) * shape.height);
-    if (!TIFFReadRGBAImageOriented(tif, shape.width, shape.height, raster.data(), ORIENTATION_TOPLEFT, 1))
+    if (image.bytesPerLine() != qsizetype(shape.width) * 4)
         return false;
-    for (uint32_t y = 0; y < shape.height; ++y) {
-        auto* dest = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
-        const uint32_t* source = raster.data() + size_t(y) * shape.width;
-        for (uint32_t x = 0; x < shape.width; ++x)
-            dest[x] = qRgba(int(TIFFGetR(source[x])), int(TIFFGetG(source[x])), int(TIFFGetB(source[x])),
-                            int(TIFFGetA(source[x])));
+    auto* pixels = reinterpret_cast<uint32_t*>(image.bits());
+    if (!TIFFReadRGBAImageOriented(tif, shape.width, shape.height, pixels, ORIENTATION_TOPLEFT, 1))
+        return false;
+    const size_t count = size_t(shape.width) * shape.height;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t v = pixels[i];
+        pixels[i] = qRgba(int(TIFFGetR(v)), int(TIFFGetG(v)), int(TIFFGetB(v)), int(TIFFGetA(v)));
     }
     return true;
 }

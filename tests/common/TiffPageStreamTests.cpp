@@ -177,6 +177,40 @@ TEST(TiffPageStreamTest, AFailedPageLeavesTheStreamAtItsLastGoodPage)
     EXPECT_TRUE(SamePixels(mono, TiffPage(stream.Bytes(), 2)));
 }
 
+TEST(TiffPageStreamTest, RunningOutOfRoomAtAnyByteOfAPageUndoesThatPageAlone)
+{
+    const QImage first = Sample(QSize(23, 9), QImage::Format_Mono);
+    const QImage second = Sample(QSize(17, 12), QImage::Format_RGB888);
+    TPageStream unlimited;
+    ASSERT_TRUE(unlimited.AppendPage(first, 300, 300));
+    const QByteArray good = unlimited.Bytes();
+    ASSERT_TRUE(unlimited.AppendPage(second, 300, 300));
+    const qsizetype full = unlimited.Bytes().size();
+    // Every limit in between fails the second page at another write: strip data, the directory,
+    // its arrays.
+    for (qsizetype limit = good.size(); limit <= full; ++limit) {
+        SCOPED_TRACE(limit);
+        TPageStream stream(limit);
+        ASSERT_TRUE(stream.AppendPage(first, 300, 300));
+        const bool fits = limit == full;
+        EXPECT_EQ(stream.AppendPage(second, 300, 300), fits);
+        EXPECT_EQ(stream.PageCount(), fits ? 2 : 1);
+        if (fits) {
+            EXPECT_EQ(stream.Bytes(), unlimited.Bytes());
+            continue;
+        }
+        EXPECT_EQ(stream.Bytes(), good);
+        // A page that fits still goes after the good one.
+        QImage dot(1, 1, QImage::Format_Mono);
+        dot.fill(0);
+        if (stream.AppendPage(dot, 300, 300)) {
+            EXPECT_EQ(TiffPageCount(stream.Bytes()), 2);
+            EXPECT_TRUE(SamePixels(dot, TiffPage(stream.Bytes(), 2)));
+        }
+        EXPECT_TRUE(SamePixels(first, TiffPage(stream.Bytes(), 1)));
+    }
+}
+
 TEST(TiffPageStreamTest, TiffinfoSeesGroupFourForBilevelPagesAndPackBitsForTheRest)
 {
     const QString tiffinfo = Tool("tiffinfo", "libtiff-tools");
