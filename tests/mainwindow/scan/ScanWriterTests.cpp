@@ -79,6 +79,8 @@ TEST(ScanWriter, OnePageInEachFormatKeepsItsResolution)
         {2, QImage::Format_Mono, "jpeg"},     {2, QImage::Format_Grayscale16, "jpeg"},
         {3, QImage::Format_Mono, "tiff"},     {3, QImage::Format_RGB888, "tiff"},
         {3, QImage::Format_Grayscale16, "tiff"},
+        {4, QImage::Format_Mono, "pcx"},      {4, QImage::Format_Grayscale16, "pcx"},
+        {4, QImage::Format_RGB888, "pcx"},
     };
     int n = 0;
     for (const Case& c : cases) {
