@@ -73,7 +73,7 @@ TScanAcquireForm::TScanAcquireForm(TScanner& scanner, TPageSink onPage, QWidget*
     connect(&m_scanner, &TScanner::readingEnded, this, &TScanAcquireForm::ReadingEnded);
 
     TranslateForm(this);
-    GeraetLabel->setText(m_scanner.DeviceName());
+    GeraetLabel->setText(m_scanner.DeviceLabel());
     FillOptions();
     ShowStatus(PagesText.arg(0), false);
     UpdateButtons();

@@ -67,7 +67,16 @@ QList<TScanDevice> TScanner::Devices()
         const auto text = [](const char* s) { return s ? QString::fromLocal8Bit(s) : QString(); };
         list << TScanDevice{text(d->name), text(d->vendor), text(d->model), text(d->type)};
     }
+    m_listed = list;
     return list;
+}
+
+QString TScanner::DeviceLabel() const
+{
+    for (const TScanDevice& d : m_listed)
+        if (d.Name == m_deviceName)
+            return d.Label();
+    return m_deviceName;
 }
 
 bool TScanner::SourceManagerAvailable() { return !Devices().isEmpty(); }

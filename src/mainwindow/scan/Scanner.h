@@ -67,6 +67,8 @@ public:
     void Close();
     bool IsOpen() const { return m_handle != nullptr; }
     const QString& DeviceName() const { return m_deviceName; }
+    // What the device list said of the open device (its name when it was not listed).
+    QString DeviceLabel() const;
 
     // Options of the open device by their SANE names ("mode", "resolution", "source", ...).
     TScanOption Option(const QString& name) const;
@@ -95,6 +97,7 @@ private:
     bool m_inited = false;
     void* m_handle = nullptr; // SANE_Handle
     QString m_deviceName;
+    QList<TScanDevice> m_listed; // the last device list
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};
     // The driver is told to cancel only while a page is being read (some drivers stop threads
