@@ -39,6 +39,7 @@ public:
     QString Messages() const;
     void ClearMessages();
 
+private:
     // The callbacks libtiff is given.
     static tmsize_t Read(thandle_t handle, void* data, tmsize_t size);
     static tmsize_t Write(thandle_t handle, void* data, tmsize_t size);
@@ -50,7 +51,6 @@ public:
     static int Report(TIFF* tif, void* user, const char* module, const char* format, va_list args);
     static int Warn(TIFF* tif, void* user, const char* module, const char* format, va_list args);
 
-private:
     bool Reserve(qint64 size);
 
     const QByteArray* m_read = nullptr;
