@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 
 #include <vector>
 
@@ -30,7 +31,12 @@ struct TScanRecorder {
     explicit TScanRecorder(TScanner& scanner)
     {
         QObject::connect(&scanner, &TScanner::pageReceived, &scanner,
-                         [this](const QImage& page, double x, double y) { Pages.push_back({page, x, y}); });
+                         [this](const QImage& page, double x, double y) {
+                             // Read on the worker, delivered on this thread.
+                             if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                                 ++OffThread;
+                             Pages.push_back({page, x, y});
+                         });
         QObject::connect(&scanner, &TScanner::readingEnded, &scanner, [this](TScanEnd end, const QString& error, int) {
             End = end;
             Error = error;
@@ -44,12 +50,13 @@ struct TScanRecorder {
         t.start();
         while (Ends < ends && t.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        return Ends >= ends;
+        return Ends >= ends && OffThread == 0;
     }
     std::vector<TScannedPage> Pages;
     TScanEnd End = TScanEnd::Done;
     QString Error;
     int Ends = 0;
+    int OffThread = 0;
 };
 
 } // namespace kvtest
