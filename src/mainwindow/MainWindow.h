@@ -6,6 +6,8 @@
 #include "mainwindow/actions/PaneState.h"
 #include "mainwindow/actions/StatusNesting.h"
 #include "mainwindow/preview/PreviewMusic.h"
+#include "mainwindow/scan/ScanState.h"
+#include "mainwindow/scan/Scanner.h"
 #include "media/MediaDevice.h"
 
 #include "common/Typen.h"
@@ -43,6 +45,9 @@ class TSlideShowForm;
 class TActionRegistry;
 class TFilterForm;
 class TAbbruchForm;
+class TScanAcquireForm;
+class TScanSourceForm;
+class TScanStatusForm;
 
 class TPreviewPane;
 class TEinstellungenForm;
@@ -557,6 +562,26 @@ public:
     std::function<QString(const QString& parentDir)> NewFolderName;
     // ---- end of photo-import page ----
 
+    // ---- Scanning (MainWindowScan.cpp) ----
+    std::unique_ptr<TScanner> Scanner; // made at start-up; SANE starts on its first use
+    // The pending scan's pages; a new scan replaces them only when it brought a page.
+    TScanState ScanState;
+    void ScannerWaehlenActionExecute();
+    void DokScannenActionExecute();
+    // A page of the scan that State collects, on this thread.
+    void ScanPageReceived(const QImage& Page, double XDpi, double YDpi, TScanState& State);
+    // The scanned document's writer (the default of WriteScannedDocument): the path written,
+    // or empty (after its message) when nothing was.
+    QString WriteScanDocument(const QString& FileName);
+    // The scan dialog and the device list, shown modally by default; tests replace them.
+    std::function<int(TScanAcquireForm&)> ShowScanDialog;
+    std::function<int(TScanSourceForm&)> ShowScanSourceDialog;
+    // The scan's messages (a message box).
+    std::function<void(const QString& text)> ScanMessage;
+    // The notice while a scan runs; none otherwise.
+    QPointer<TScanStatusForm> ScanNotice;
+    // ---- end of scanning ----
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -672,6 +697,10 @@ private:
     QSplitter* m_fwZielSplit = nullptr;
     bool m_fwResizing = false;
     bool m_fwRunning = false;
+    // Scanning: the actions, and the dialog's run with the device open; true when the scan
+    // dialog ended with "Fertig".
+    void CreateScanActions();
+    bool AcquireScan(TScanState& State);
     // Music, play list and slide show.
     void CreateMusic();
     void CreateMusicActions();

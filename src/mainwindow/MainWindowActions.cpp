@@ -111,6 +111,7 @@ void TMainForm::CreateActions()
     CreateExportImportDialogs();
     CreateAssistantActions(Baum1->BaumPopupMenu());
     CreateDocumentActions();
+    CreateScanActions();
     CreatePreviewActions();
     CreateExplorerActions();
     CreateMusicActions();

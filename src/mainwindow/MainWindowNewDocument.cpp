@@ -13,6 +13,7 @@
 #include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/properties/NewDocument.h"
 #include "mainwindow/results/ResultList.h"
+#include "mainwindow/scan/ScanWriter.h"
 #include "mainwindow/tree/CategoryTree.h"
 #include "mainwindow/tree/CategoryTreeCore.h"
 
@@ -117,7 +118,7 @@ void TMainForm::UpdatePendingScanExtension()
     if (!PendingDocument || PendingDocument->Mode != 0 || PendingDocument->Kind != 2)
         return;
     const QString oldExt = PendingItem(*PendingDocument).Extension();
-    const TPendingItemSpec wanted = PendingItemSpec(nullptr, 2, ScanFileExt(Optionen.ScanSaveFormat), {}, Message26);
+    const TPendingItemSpec wanted = PendingItemSpec(nullptr, 2, ScanFileExt(ScanFormatOrJpeg(Optionen.ScanSaveFormat)), {}, Message26);
     PendingDocument->NewItem = MakePendingItem(wanted);
     const QString name = DokFileNameEdit->text();
     if (!oldExt.isEmpty() && name.endsWith(oldExt, Qt::CaseInsensitive)) {

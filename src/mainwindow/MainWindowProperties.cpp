@@ -18,6 +18,7 @@
 #include "mainwindow/properties/NewDocument.h"
 #include "mainwindow/tree/CategoryTree.h"
 #include "mainwindow/tree/CategoryTreeCore.h"
+#include "mainwindow/scan/ScanWriter.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -326,7 +327,7 @@ void TMainForm::SetPendingDocument(uint8_t Mode, const TServerInfo& ServerInfo, 
     if (Mode == 1)
         SaveCategoryMarks();
     const TPendingItemSpec wanted =
-        PendingItemSpec(NewItem, Kind, ScanFileExt(Optionen.ScanSaveFormat), SourceFile, Message26);
+        PendingItemSpec(NewItem, Kind, ScanFileExt(ScanFormatOrJpeg(Optionen.ScanSaveFormat)), SourceFile, Message26);
     PendingDocument = std::make_unique<TDokNeuInfo>(Mode, MakePendingItem(wanted), Kind, ServerInfo, SourceFile);
     Baum1->SetPendingServerID(ServerInfo.ServerID);
     Baum1->viewport()->update();

@@ -64,8 +64,10 @@ void TMainForm::DeferredStartup()
     emit ResetExplorerMarks(); // the databases just opened decide the marks
     menuBar()->show();
 
-    // The preview shows its no-document page. The scanner comes with its unit.
+    // The preview shows its no-document page.
     RequestPreview(NoDocument());
+    Scanner = std::make_unique<TScanner>();
+    Scanner->ApplicationName = QStringLiteral("Kartovia");
 
     LoadLogo();
     MainLayout.PageControl->setCurrentWidget(MainLayout.HauptSeite);

@@ -213,6 +213,26 @@ void TPreviewPane::ShowPicture(const QString& path)
     ViewerPageControl->setCurrentWidget(GrafikSheet);
 }
 
+void TPreviewPane::ShowPage(QImage page)
+{
+    PagePicture.reset();
+    FillPageTabs(0);
+    SetPicture(std::move(page));
+    ViewerPageControl->setCurrentWidget(GrafikSheet);
+}
+
+void TPreviewPane::ShowPages(std::unique_ptr<TPagePicture> pages)
+{
+    QString error;
+    QImage first = pages->Page(1, &error);
+    if (first.isNull())
+        throw EFehler(error);
+    PagePicture = std::move(pages);
+    FillPageTabs(PagePicture->PageCount());
+    SetPicture(std::move(first));
+    ViewerPageControl->setCurrentWidget(GrafikSheet);
+}
+
 void TPreviewPane::SetPicture(QImage picture)
 {
     m_pictureSize = picture.size();

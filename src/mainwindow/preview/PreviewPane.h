@@ -79,6 +79,10 @@ public:
     void SetStatusText(const QString& text);
     void ViewerBrowserAltDownloadBegin();
     void ViewerBrowserAltDownloadComplete(const QString& path);
+    // Pictures in no file yet (a scan): one page without tabs, or pages shown from the first,
+    // with their tabs. ShowPages raises EFehler when the first page cannot be read.
+    void ShowPage(QImage page);
+    void ShowPages(std::unique_ptr<TPagePicture> pages);
     // The picture shown (the current page of a multi-page one), as a copy.
     QImage Picture() const;
     QSize PictureSize() const { return m_pictureSize; }
