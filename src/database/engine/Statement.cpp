@@ -145,6 +145,11 @@ int Statement::columnIndex(const QString& name) const
         for (int i = 0; i < count; ++i)
             m_columnNames.append(columnName(i));
     }
+    // The callers spell the names as the tables do: an exact match first, which is cheap.
+    for (int i = 0; i < m_columnNames.size(); ++i) {
+        if (m_columnNames.at(i) == name)
+            return i;
+    }
     for (int i = 0; i < m_columnNames.size(); ++i) {
         if (m_columnNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
