@@ -3,6 +3,7 @@
 // because SQLCipher exports the same symbols and must never share a process with it. Nothing
 // of the engine layer is linked: the schema comes from its plain statement text (without the
 // phrase form check, which only guards writes) and the statements from the search translation.
+// Each time is the best of its runs, as in search_bench.
 #include "SearchBenchShape.h"
 #include "database/SchemaText.h"
 #include "database/SearchTranslation.h"
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -201,7 +203,7 @@ void BM_LimitSearch(benchmark::State& state)
     for (const QVariant& v : statement.Values)
         values << v.toString().toUtf8();
     int rows = 0;
-    double total = 0;
+    double best = 1e9;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         sqlite3_stmt* st = nullptr;
@@ -221,11 +223,11 @@ void BM_LimitSearch(benchmark::State& state)
         sqlite3_finalize(st);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        total += seconds;
+        best = std::min(best, seconds);
     }
     sqlite3_close(db);
     state.counters["rows"] = rows;
-    g_seconds[what] = total / double(state.iterations());
+    g_seconds[what] = best;
     g_rows[what] = rows;
 }
 

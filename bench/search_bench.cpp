@@ -4,7 +4,8 @@
 // document). Three searches: the AND of two marked branches with their sub-categories, one
 // phrase, and three phrases. Each runs with sizes and dates read from the files (the default)
 // and without. Between the two, the database manager's search alone into a plain list. The run
-// ends with a table of the times and their ratios.
+// ends with a table of the times and their ratios; each time is the best of its runs, since the
+// machine's other work only ever adds to it.
 #include "BenchHome.h"
 #include "SearchBenchShape.h"
 #include "common/DatabasePassword.h"
@@ -34,6 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -194,7 +196,7 @@ void BM_WindowSearch(benchmark::State& state)
         return;
     }
     const TDBSuchAuftrag request = Prepare(form, what);
-    double total = 0, paint = 0;
+    double best = 1e9, paint = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         form.RunSearch(request);
@@ -203,13 +205,13 @@ void BM_WindowSearch(benchmark::State& state)
         const auto painted = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(searched - start).count();
         state.SetIterationTime(seconds);
-        total += seconds;
+        best = std::min(best, seconds);
         paint += std::chrono::duration<double>(painted - searched).count();
     }
     const int rows = form.FileList1->Model().Count();
     state.counters["rows"] = rows;
     state.counters["paint_ms"] = paint * 1e3 / double(state.iterations());
-    g_seconds[Key(what, withSize) + "/window"] = total / double(state.iterations());
+    g_seconds[Key(what, withSize) + "/window"] = best;
     g_rows[Key(what, withSize)] = rows;
     Optionen.MitGroesseUndZeit = true;
 }
@@ -223,7 +225,7 @@ void BM_ManagerSearch(benchmark::State& state)
     Optionen.MitGroesseUndZeit = withSize;
     TMainForm& form = Window();
     const TDBSuchAuftrag request = Prepare(form, what);
-    double total = 0;
+    double best = 1e9;
     int rows = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -231,10 +233,10 @@ void BM_ManagerSearch(benchmark::State& state)
         rows = DatabaseManager.SearchAll(request, results);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        total += seconds;
+        best = std::min(best, seconds);
     }
     state.counters["rows"] = rows;
-    g_seconds[Key(what, withSize) + "/manager"] = total / double(state.iterations());
+    g_seconds[Key(what, withSize) + "/manager"] = best;
     Optionen.MitGroesseUndZeit = true;
 }
 
@@ -260,7 +262,7 @@ void BM_BareSearch(benchmark::State& state)
     for (const QVariant& v : statement.Values)
         values << v.toString().toUtf8();
     int rows = 0;
-    double total = 0;
+    double best = 1e9;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         sqlite3_stmt* st = nullptr;
@@ -280,11 +282,11 @@ void BM_BareSearch(benchmark::State& state)
         sqlite3_finalize(st);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        total += seconds;
+        best = std::min(best, seconds);
     }
     sqlite3_close(db);
     state.counters["rows"] = rows;
-    g_seconds[Key(what, true) + "/bare"] = g_seconds[Key(what, false) + "/bare"] = total / double(state.iterations());
+    g_seconds[Key(what, true) + "/bare"] = g_seconds[Key(what, false) + "/bare"] = best;
 }
 
 void Cases(benchmark::internal::Benchmark* b, bool withSizeArg)
