@@ -335,4 +335,26 @@ TEST_F(SearchEquality, EverySearchFindsTheRowsOfItsLiteralStatement)
     EXPECT_GT(nonEmpty, 150);
 }
 
+// The searches read the cross tables from the category or phrase to the document in the index
+// alone; a change of the indexes or of the statements that loses that makes every category
+// search several times slower on a large database.
+TEST_F(SearchEquality, SearchesReadTheCrossTablesThroughTheirCoveringIndexes)
+{
+    kv::db::Connection c(file, kKey);
+    TDBSuchAuftrag request;
+    request.EntryGroups = {{Entry(categories[0].id)}, {Entry(categories[1].id)}};
+    request.PhraseSearch = true;
+    request.Words = {QStringLiteral("a")};
+    const TSqlStatement statement = BuildSearchStatement(request, kServer);
+    kv::db::Statement plan(c, QStringLiteral("EXPLAIN QUERY PLAN ") + statement.Sql);
+    for (int i = 0; i < statement.Values.size(); ++i)
+        plan.bindText(i + 1, statement.Values[i].toString());
+    QStringList details;
+    while (plan.step())
+        details << plan.textValue(QStringLiteral("detail"));
+    const QString text = details.join(QStringLiteral(" | "));
+    EXPECT_TRUE(text.contains(QLatin1String("COVERING INDEX Ind_EFC_Ent_ID"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("COVERING INDEX Ind_SFC_SP_ID"))) << text.toStdString();
+}
+
 } // namespace

@@ -225,8 +225,10 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         // without converting them. Any other byte takes the full path below.
         const auto* bytes = sqlite3_value_text(argv[1]);
         const int n = sqlite3_value_bytes(argv[1]);
-        thread_local std::string lowered;
+        thread_local std::string buffer;
+        std::string& lowered = buffer;
         lowered.resize(static_cast<size_t>(n));
+        char* out = lowered.data();
         bool ascii = true;
         for (int i = 0; i < n; ++i) {
             const unsigned char c = bytes[i];
@@ -234,7 +236,7 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
                 ascii = false;
                 break;
             }
-            lowered[size_t(i)] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            out[i] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
         }
         if (ascii) {
             const bool found = cached->asciiBytes.empty() || lowered.find(cached->asciiBytes) != std::string::npos;
