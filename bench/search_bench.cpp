@@ -4,8 +4,10 @@
 // document). Three searches: the AND of two marked branches with their sub-categories, one
 // phrase, and three phrases. Each runs with sizes and dates read from the files (the default)
 // and without. Between the two, the database manager's search alone into a plain list. The run
-// ends with a table of the times and their ratios.
+// ends with a table of the times and their ratios; each time is the best of its runs, since the
+// machine's other work only ever adds to it.
 #include "BenchHome.h"
+#include "SearchBenchShape.h"
 #include "common/DatabasePassword.h"
 #include "common/EnvironmentProbes.h"
 #include "common/ProgramUnits.h"
@@ -33,6 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -41,16 +44,61 @@
 
 namespace {
 
-constexpr int kDocuments = 100000;
-constexpr int kFolders = 500;
-constexpr int kBranches = 8;
-constexpr int kSubCategories = 249; // 8 * (1 + 249) = 2000 categories
-constexpr int kCategoriesPerDocument = 3;
+using namespace searchbench;
 
-const char* const kWords[] = {"invoice", "letter", "holiday", "tax", "contract", "report", "photo",
-                              "music", "insurance", "garden", "car", "school", "bank", "health",
-                              "travel", "recipe", "manual", "receipt", "offer", "minutes"};
-constexpr int kWordCount = sizeof(kWords) / sizeof(kWords[0]);
+// The rows through the program's engine layer; each document also gets its empty file.
+struct TEngineSink {
+    kv::db::Connection& c;
+    kv::db::Statement dir{c, "INSERT INTO Dir (Dir_Name) VALUES (?)"};
+    kv::db::Statement top{c, "INSERT INTO Entries (Ent_Description) VALUES (?)"};
+    kv::db::Statement sub{c, "INSERT INTO Entries (Ent_Description, Ent_ParentID) VALUES (?, ?)"};
+    kv::db::Statement phrase{c, "INSERT INTO SearchPhrase (SP_SearchPhrase) VALUES (?)"};
+    kv::db::Statement doc{c, "INSERT INTO File (File_Name, File_Dir_ID, File_Description) VALUES (?, ?, ?)"};
+    kv::db::Statement assign{c, "INSERT OR IGNORE INTO Ent_File_Cross (EFC_File_ID, EFC_Ent_ID) VALUES (?, ?)"};
+    kv::db::Statement link{c, "INSERT OR IGNORE INTO SP_File_Cross (SFC_File_ID, SFC_SP_ID) VALUES (?, ?)"};
+
+    void Folder(const QString& path)
+    {
+        QDir().mkpath(path);
+        dir.bindText(1, path);
+        dir.execute();
+    }
+    int64_t Category(const QString& description, int64_t parent)
+    {
+        kv::db::Statement& st = parent ? sub : top;
+        st.bindText(1, description);
+        if (parent)
+            st.bindInt64(2, parent);
+        st.execute();
+        return c.lastInsertRowId();
+    }
+    void Phrase(const QString& text)
+    {
+        phrase.bindText(1, text);
+        phrase.execute();
+    }
+    void Document(const QString& folder, const QString& name, int folderID, const QString& description)
+    {
+        QFile f(folder + name);
+        f.open(QIODevice::WriteOnly);
+        doc.bindText(1, name);
+        doc.bindInt(2, folderID);
+        doc.bindText(3, description);
+        doc.execute();
+    }
+    void Assign(int document, int64_t category)
+    {
+        assign.bindInt(1, document);
+        assign.bindInt64(2, category);
+        assign.execute();
+    }
+    void Link(int document, int phraseID)
+    {
+        link.bindInt(1, document);
+        link.bindInt(2, phraseID);
+        link.execute();
+    }
+};
 
 // The standard database with its documents, folders, categories and phrases, written with
 // bare statements in one transaction; the documents exist as empty files.
@@ -60,65 +108,9 @@ void BuildDatabase(const QString& file)
     TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(file, QStringLiteral("Bench"), root, false, DatabasePassword());
     kv::db::Connection c(file, DatabasePassword());
     kv::db::Transaction t(c);
-    QRandomGenerator rnd(42);
-    auto word = [&] { return QString::fromLatin1(kWords[rnd.bounded(kWordCount)]); };
-
-    QStringList folders;
     {
-        kv::db::Statement dir(c, "INSERT INTO Dir (Dir_Name) VALUES (?)");
-        for (int i = 0; i < kFolders; ++i) {
-            folders << root + QStringLiteral("%1/%2/").arg(word()).arg(i);
-            QDir().mkpath(folders.back());
-            dir.bindText(1, folders.back());
-            dir.execute();
-        }
-    }
-    QList<int64_t> categories;
-    {
-        kv::db::Statement top(c, "INSERT INTO Entries (Ent_Description) VALUES (?)");
-        kv::db::Statement sub(c, "INSERT INTO Entries (Ent_Description, Ent_ParentID) VALUES (?, ?)");
-        for (int b = 0; b < kBranches; ++b) {
-            top.bindText(1, QStringLiteral("Zweig%1").arg(b));
-            top.execute();
-            const int64_t parent = c.lastInsertRowId();
-            categories << parent;
-            for (int s = 0; s < kSubCategories; ++s) {
-                sub.bindText(1, QStringLiteral("Zweig%1-%2").arg(b).arg(s));
-                sub.bindInt64(2, parent);
-                sub.execute();
-                categories << c.lastInsertRowId();
-            }
-        }
-    }
-    {
-        kv::db::Statement phrase(c, "INSERT INTO SearchPhrase (SP_SearchPhrase) VALUES (?)");
-        for (int i = 0; i < kWordCount; ++i) {
-            phrase.bindText(1, QString::fromLatin1(kWords[i]) + " 20" + QString::number(10 + i));
-            phrase.execute();
-        }
-    }
-    kv::db::Statement doc(c, "INSERT INTO File (File_Name, File_Dir_ID, File_Description) VALUES (?, ?, ?)");
-    kv::db::Statement assign(c, "INSERT OR IGNORE INTO Ent_File_Cross (EFC_File_ID, EFC_Ent_ID) VALUES (?, ?)");
-    kv::db::Statement link(c, "INSERT OR IGNORE INTO SP_File_Cross (SFC_File_ID, SFC_SP_ID) VALUES (?, ?)");
-    for (int i = 1; i <= kDocuments; ++i) {
-        const int folder = rnd.bounded(kFolders);
-        const QString name = QStringLiteral("%1_%2_%3.pdf").arg(word(), word()).arg(i);
-        QFile f(folders[folder] + name);
-        f.open(QIODevice::WriteOnly);
-        doc.bindText(1, name);
-        doc.bindInt(2, 1 + folder);
-        doc.bindText(3, QStringLiteral("%1 %2 of the %3").arg(word(), word(), word()));
-        doc.execute();
-        for (int k = 0; k < kCategoriesPerDocument; ++k) {
-            assign.bindInt(1, i);
-            assign.bindInt64(2, categories[rnd.bounded(int(categories.size()))]);
-            assign.execute();
-        }
-        if (i % 7 == 0) {
-            link.bindInt(1, i);
-            link.bindInt(2, 1 + rnd.bounded(kWordCount));
-            link.execute();
-        }
+        TEngineSink sink{c};
+        BuildShape(root, sink);
     }
     t.commit();
 }
@@ -155,9 +147,6 @@ TCategoryNode* Category(TMainForm& form, const QString& description)
     return found;
 }
 
-enum TCase { kAndOfTwoGroups, kOnePhrase, kThreePhrases };
-const char* const kCaseNames[] = {"AND of two groups", "1 phrase", "3 phrases"};
-
 // Puts the window into the case's state (marks, switches, phrases) and answers its request.
 TDBSuchAuftrag Prepare(TMainForm& form, TCase what)
 {
@@ -170,15 +159,15 @@ TDBSuchAuftrag Prepare(TMainForm& form, TCase what)
     QPlainTextEdit* memo = form.MainLayout.SuchBegriffeMemo;
     setChecked("TrichterAction", true);
     if (what == kAndOfTwoGroups) {
-        core.SetMarked(Category(form, QStringLiteral("Zweig1")), true);
-        core.SetMarked(Category(form, QStringLiteral("Zweig5")), true);
+        for (const char* branch : kAndBranches)
+            core.SetMarked(Category(form, QString::fromLatin1(branch)), true);
         setChecked("KatUndOderAction", true);
         setChecked("SBEinAusBlendenAction", false);
         memo->clear();
     } else {
         setChecked("KatUndOderAction", false);
         setChecked("SBEinAusBlendenAction", true);
-        memo->setPlainText(what == kOnePhrase ? QStringLiteral("holiday") : QStringLiteral("holiday\nreceipt\ngarden"));
+        memo->setPlainText(CaseWords(what).join(u'\n'));
     }
     return form.BuildSearchRequest(0);
 }
@@ -207,7 +196,7 @@ void BM_WindowSearch(benchmark::State& state)
         return;
     }
     const TDBSuchAuftrag request = Prepare(form, what);
-    double total = 0, paint = 0;
+    double best = 1e9, paint = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         form.RunSearch(request);
@@ -216,13 +205,13 @@ void BM_WindowSearch(benchmark::State& state)
         const auto painted = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(searched - start).count();
         state.SetIterationTime(seconds);
-        total += seconds;
+        best = std::min(best, seconds);
         paint += std::chrono::duration<double>(painted - searched).count();
     }
     const int rows = form.FileList1->Model().Count();
     state.counters["rows"] = rows;
     state.counters["paint_ms"] = paint * 1e3 / double(state.iterations());
-    g_seconds[Key(what, withSize) + "/window"] = total / double(state.iterations());
+    g_seconds[Key(what, withSize) + "/window"] = best;
     g_rows[Key(what, withSize)] = rows;
     Optionen.MitGroesseUndZeit = true;
 }
@@ -236,7 +225,7 @@ void BM_ManagerSearch(benchmark::State& state)
     Optionen.MitGroesseUndZeit = withSize;
     TMainForm& form = Window();
     const TDBSuchAuftrag request = Prepare(form, what);
-    double total = 0;
+    double best = 1e9;
     int rows = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -244,10 +233,10 @@ void BM_ManagerSearch(benchmark::State& state)
         rows = DatabaseManager.SearchAll(request, results);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        total += seconds;
+        best = std::min(best, seconds);
     }
     state.counters["rows"] = rows;
-    g_seconds[Key(what, withSize) + "/manager"] = total / double(state.iterations());
+    g_seconds[Key(what, withSize) + "/manager"] = best;
     Optionen.MitGroesseUndZeit = true;
 }
 
@@ -273,7 +262,7 @@ void BM_BareSearch(benchmark::State& state)
     for (const QVariant& v : statement.Values)
         values << v.toString().toUtf8();
     int rows = 0;
-    double total = 0;
+    double best = 1e9;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         sqlite3_stmt* st = nullptr;
@@ -293,11 +282,11 @@ void BM_BareSearch(benchmark::State& state)
         sqlite3_finalize(st);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        total += seconds;
+        best = std::min(best, seconds);
     }
     sqlite3_close(db);
     state.counters["rows"] = rows;
-    g_seconds[Key(what, true) + "/bare"] = g_seconds[Key(what, false) + "/bare"] = total / double(state.iterations());
+    g_seconds[Key(what, true) + "/bare"] = g_seconds[Key(what, false) + "/bare"] = best;
 }
 
 void Cases(benchmark::internal::Benchmark* b, bool withSizeArg)

@@ -1,4 +1,5 @@
 #include "database/KRTDM_Schema.h"
+#include "database/SchemaText.h"
 
 #include "common/Messages.h"
 #include "common/Typen.h"
@@ -28,79 +29,16 @@
 
 namespace {
 
-// Version 0: the INI table alone.
-const char* const kIniTable =
-    "CREATE TABLE INI (DBID TEXT CHECK (length(DBID) <= 50), DBVersion INTEGER, ReadOnly INTEGER, "
-    "DefaultDataDir TEXT CHECK (length(DefaultDataDir) <= 4096), FD REAL, "
-    "DBDesc TEXT CHECK (length(DBDesc) <= 255), CB TEXT CHECK (length(CB) <= 255), "
-    "CC TEXT CHECK (length(CC) <= 255))";
-
-// The tables, in the shape of the current version. The relations are the foreign keys
-// FK1..FK6, all cascading updates and deletes. SQLite index names are global, so the
-// document index cannot share Ind_Dir_Name with the folder index; the cross tables' primary
-// keys are their PrimaryKey constraints. No table names a collation or function of this
-// program, so any SQLCipher client can check, repair and write the file: captions compare
-// without regard to case in the program's statements, phrases are stored folded.
-const char* const kDirTable =
-    "CREATE TABLE Dir (Dir_ID INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, "
-    "Dir_Name TEXT CHECK (length(Dir_Name) <= 4096))";
-const char* const kFileTable =
-    "CREATE TABLE File (File_ID INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, "
-    "File_Name TEXT CHECK (length(File_Name) <= 255), "
-    "File_Dir_ID INTEGER NOT NULL CONSTRAINT FK1 REFERENCES Dir (Dir_ID) ON UPDATE CASCADE ON DELETE CASCADE, "
-    "File_Description TEXT CHECK (length(File_Description) <= 255))";
-const char* const kEntriesColumns =
-    " (Ent_ID INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, "
-    "Ent_Description TEXT CHECK (length(Ent_Description) <= 255), "
-    "Ent_ParentID INTEGER CONSTRAINT FK6 REFERENCES Entries (Ent_ID) ON UPDATE CASCADE ON DELETE CASCADE, "
-    "Ent_DateCode TEXT CHECK (length(Ent_DateCode) <= 8))";
-const char* const kEntriesIndexes[] = {
-    "CREATE INDEX Ind_Ent_ParentID ON Entries (Ent_ParentID)",
-    "CREATE UNIQUE INDEX Ind_Ent_DateCode ON Entries (Ent_DateCode)",
-};
-const char* const kPhraseIndex = "CREATE UNIQUE INDEX Ind_SP_SearchPhrase ON SearchPhrase (SP_SearchPhrase)";
-const char* const kCrossTables[] = {
-    "CREATE TABLE Ent_File_Cross ("
-    "EFC_File_ID INTEGER NOT NULL CONSTRAINT FK2 REFERENCES File (File_ID) ON UPDATE CASCADE ON DELETE CASCADE, "
-    "EFC_Ent_ID INTEGER NOT NULL CONSTRAINT FK3 REFERENCES Entries (Ent_ID) ON UPDATE CASCADE ON DELETE CASCADE, "
-    "CONSTRAINT PrimaryKey PRIMARY KEY (EFC_File_ID, EFC_Ent_ID))",
-    "CREATE INDEX Ind_EFC_File_ID ON Ent_File_Cross (EFC_File_ID)",
-    "CREATE INDEX Ind_EFC_Ent_ID ON Ent_File_Cross (EFC_Ent_ID)",
-    "CREATE TABLE SP_File_Cross ("
-    "SFC_File_ID INTEGER NOT NULL CONSTRAINT FK4 REFERENCES File (File_ID) ON UPDATE CASCADE ON DELETE CASCADE, "
-    "SFC_SP_ID INTEGER NOT NULL CONSTRAINT FK5 REFERENCES SearchPhrase (SP_ID) ON UPDATE CASCADE ON DELETE CASCADE, "
-    "CONSTRAINT PrimaryKey PRIMARY KEY (SFC_File_ID, SFC_SP_ID))",
-    "CREATE INDEX Ind_SFC_File_ID ON SP_File_Cross (SFC_File_ID)",
-    "CREATE INDEX Ind_SFC_SP_ID ON SP_File_Cross (SFC_SP_ID)",
-};
-
-QString EntriesTable(const QString& name)
-{
-    return QStringLiteral("CREATE TABLE ") + name + QLatin1String(kEntriesColumns);
-}
+using namespace kv::schema;
 
 QString PhraseTable(const QString& name)
 {
-    return QStringLiteral("CREATE TABLE ") + name +
-           QStringLiteral(" (SP_ID INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, "
-                          "SP_SearchPhrase TEXT CHECK (length(SP_SearchPhrase) <= 255) ") +
-           FoldedPhraseCheck() + QLatin1Char(')');
+    return kv::schema::PhraseTable(name, FoldedPhraseCheck());
 }
 
-// The tables and indexes of the current version besides INI, in the order they are made.
 QStringList CurrentTableStatements()
 {
-    QStringList statements{QString::fromLatin1(kDirTable),
-                           QStringLiteral("CREATE UNIQUE INDEX Ind_Dir_Name ON Dir (Dir_Name)"),
-                           QString::fromLatin1(kFileTable),
-                           QStringLiteral("CREATE UNIQUE INDEX Ind_File_Dir_Name ON File (File_Dir_ID, File_Name)"),
-                           EntriesTable(QStringLiteral("Entries"))};
-    for (const char* sql : kEntriesIndexes)
-        statements << QString::fromLatin1(sql);
-    statements << PhraseTable(QStringLiteral("SearchPhrase")) << QString::fromLatin1(kPhraseIndex);
-    for (const char* sql : kCrossTables)
-        statements << QString::fromLatin1(sql);
-    return statements;
+    return kv::schema::CurrentTableStatements(FoldedPhraseCheck());
 }
 
 void CreateTables(kv::db::Connection& c)
@@ -193,6 +131,24 @@ void StepToPortableText(kv::db::Connection& c)
     RestoreSequence(c, QStringLiteral("SearchPhrase"), phraseSeq);
 }
 
+// Files of this version written before the cross tables' covering indexes hold single-column
+// indexes of the same names; they are made again in their current shape. Programs that know
+// only the old shape read and write such a file unchanged (names and kinds are what they check).
+void StepToCoveringCrossIndexes(kv::db::Connection& c)
+{
+    for (const char* sql : {kCategoryDocumentIndex, kPhraseDocumentIndex}) {
+        const QString wanted = QString::fromLatin1(sql);
+        const QString name = wanted.section(u' ', 2, 2);
+        kv::db::Statement found(c, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"));
+        found.bindText(1, name);
+        if (found.step() && found.textValue(0) == wanted)
+            continue;
+        found.reset();
+        c.execute(QStringLiteral("DROP INDEX IF EXISTS ") + name);
+        c.execute(wanted);
+    }
+}
+
 // The objects a current file holds besides the ones SQLite makes itself: type, name, statement.
 struct TSchemaObject {
     QString type;
@@ -259,6 +215,7 @@ void Upgrade(kv::db::Connection& c, const QString& fileName)
     }
     if (version < 2)
         StepToPortableText(c);
+    StepToCoveringCrossIndexes(c);
     kv::db::Statement st(c, QStringLiteral("UPDATE INI SET DBVersion = ?"));
     st.bindInt(1, CurrentDBVersion);
     st.execute();

@@ -217,10 +217,10 @@ TEST_F(Schema, NewDatabaseHasTheFullSchemaAndTheDateRoot)
     EXPECT_EQ(Indexes(c, QStringLiteral("SearchPhrase")), (Idx{{QStringLiteral("Ind_SP_SearchPhrase"), {true, QStringLiteral("SP_SearchPhrase")}}}));
     EXPECT_EQ(Indexes(c, QStringLiteral("Ent_File_Cross")), (Idx{{QStringLiteral("PrimaryKey"), {true, QStringLiteral("EFC_File_ID,EFC_Ent_ID")}},
                                                                   {QStringLiteral("Ind_EFC_File_ID"), {false, QStringLiteral("EFC_File_ID")}},
-                                                                  {QStringLiteral("Ind_EFC_Ent_ID"), {false, QStringLiteral("EFC_Ent_ID")}}}));
+                                                                  {QStringLiteral("Ind_EFC_Ent_ID"), {false, QStringLiteral("EFC_Ent_ID,EFC_File_ID")}}}));
     EXPECT_EQ(Indexes(c, QStringLiteral("SP_File_Cross")), (Idx{{QStringLiteral("PrimaryKey"), {true, QStringLiteral("SFC_File_ID,SFC_SP_ID")}},
                                                                  {QStringLiteral("Ind_SFC_File_ID"), {false, QStringLiteral("SFC_File_ID")}},
-                                                                 {QStringLiteral("Ind_SFC_SP_ID"), {false, QStringLiteral("SFC_SP_ID")}}}));
+                                                                 {QStringLiteral("Ind_SFC_SP_ID"), {false, QStringLiteral("SFC_SP_ID,SFC_File_ID")}}}));
 
     const QString cascade = QStringLiteral("CASCADE");
     const std::set<Relation> relations = {

@@ -136,7 +136,8 @@ void Connection::open(const QString& path, const QString& key, const OpenOptions
                                                       "that is done").arg(path));
 
     QByteArray name;
-    int flags = m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // A connection is used by one thread only: SQLite's lock around each call of it is not needed.
+    int flags = (m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (options.immutable) {
         // Only the URI form carries immutable=1; the path is percent-encoded inside it.
         name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
@@ -196,6 +197,7 @@ void Connection::open(const QString& path, const QString& key, const OpenOptions
         execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         if (QueryText(*this, QStringLiteral("PRAGMA foreign_keys")) != QLatin1String("1"))
             throw SqliteError(SQLITE_ERROR, QStringLiteral("The database engine does not enforce foreign keys"));
+        useCache(PageCacheKiB);
         RegisterUnicodeText(m_db);
         if (options.exclusive && !options.immutable) {
             execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
@@ -259,10 +261,28 @@ bool Connection::transactionLost() const
     return m_depth > 0 && sqlite3_get_autocommit(m_db) != 0;
 }
 
+void Connection::useCache(int kib)
+{
+    const QByteArray sql = QByteArrayLiteral("PRAGMA cache_size = -") + QByteArray::number(kib);
+    sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+void Connection::afterTransactionEnd()
+{
+    if (m_depth == 0)
+        useCache(PageCacheKiB);
+}
+
 void Connection::begin()
 {
     if (m_depth == 0) {
-        execute(QStringLiteral("BEGIN IMMEDIATE"));
+        useCache(WriteCacheKiB);
+        try {
+            execute(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (...) {
+            useCache(PageCacheKiB);
+            throw;
+        }
     } else {
         if (m_lost || transactionLost())
             throw SqliteError(SQLITE_ABORT, QStringLiteral("The transaction on \"%1\" was already rolled back").arg(m_path));
@@ -279,6 +299,7 @@ void Connection::commit()
         // The engine already discarded the work; a commit must not look like success.
         --m_depth;
         m_lost = m_depth > 0;
+        afterTransactionEnd();
         throw SqliteError(SQLITE_ABORT, QStringLiteral("The transaction on \"%1\" was rolled back after an error").arg(m_path));
     }
     try {
@@ -291,9 +312,11 @@ void Connection::commit()
         // rollback, unless the engine ended it itself.
         if (m_depth == 1 && sqlite3_get_autocommit(m_db) != 0)
             m_depth = 0;
+        afterTransactionEnd();
         throw;
     }
     --m_depth;
+    afterTransactionEnd();
 }
 
 void Connection::rollback()
@@ -303,6 +326,7 @@ void Connection::rollback()
     if (m_lost || transactionLost()) {
         --m_depth;
         m_lost = m_depth > 0;
+        afterTransactionEnd();
         return;
     }
     if (m_depth == 1) {
@@ -313,6 +337,7 @@ void Connection::rollback()
         execute(QStringLiteral("RELEASE ") + name);
     }
     --m_depth;
+    afterTransactionEnd();
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)

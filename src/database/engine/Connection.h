@@ -2,7 +2,7 @@
 // One connection to an encrypted database file. Every connection is set up the same way:
 // the key first, then a check that the key opens the file, the busy time-out, the DELETE
 // journal (a file beside the database, which works on shares and is absent on read-only
-// media), foreign keys on, and the Unicode case-insensitive collation and LIKE.
+// media), foreign keys on, the page cache, and the Unicode case-insensitive collation and LIKE.
 
 #include "database/engine/UseLock.h"
 
@@ -17,6 +17,16 @@ namespace kv::db {
 
 // How long a statement waits for another connection's lock before it fails with SQLITE_BUSY.
 inline constexpr int DefaultBusyTimeoutMs = 10000;
+
+// Page cache of each connection, in KiB. Every page read from the file is decrypted and its
+// checksum verified; SQLite's default cache (2 MB) holds a tenth of a 100,000-document file,
+// so each search decrypted most of the pages it read again. The cache fills only as pages are
+// read and stays valid between statements while no other connection writes.
+inline constexpr int PageCacheKiB = 64 * 1024;
+// The cache while a write transaction is open: SQLite's default. A change larger than it
+// spills to the journal and the file during the transaction, as it always did, instead of
+// holding up to the whole read cache in dirty pages until the commit.
+inline constexpr int WriteCacheKiB = 2000;
 
 struct OpenOptions {
     bool readOnly = false;   // refuses every write
@@ -69,6 +79,10 @@ private:
     void checkWholePages();
     // True when SQLite ended the whole transaction itself after an error (disk full, I/O).
     bool transactionLost() const;
+    // The cache for reading, or for a write transaction; a hint, so a failure is ignored.
+    void useCache(int kib);
+    // Back to the read cache once no transaction is open any more.
+    void afterTransactionEnd();
 
     sqlite3* m_db = nullptr;
     UseLock m_useLock;

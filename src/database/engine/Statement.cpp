@@ -5,6 +5,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace kv::db {
@@ -145,6 +146,11 @@ int Statement::columnIndex(const QString& name) const
         for (int i = 0; i < count; ++i)
             m_columnNames.append(columnName(i));
     }
+    // The callers spell the names as the tables do: an exact match first, which is cheap.
+    for (int i = 0; i < m_columnNames.size(); ++i) {
+        if (m_columnNames.at(i) == name)
+            return i;
+    }
     for (int i = 0; i < m_columnNames.size(); ++i) {
         if (m_columnNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -190,6 +196,14 @@ double Statement::doubleValue(int column) const
 QString Statement::textValue(int column) const
 {
     checkRow(column);
+    if (sqlite3_column_type(m_stmt, column) == SQLITE_TEXT) {
+        // Most stored texts are ASCII: read from the stored bytes, without SQLite converting
+        // them to UTF-16 in a buffer of its own first. Any other text takes SQLite's conversion.
+        const auto* bytes = sqlite3_column_text(m_stmt, column);
+        const int n = sqlite3_column_bytes(m_stmt, column);
+        if (bytes && std::all_of(bytes, bytes + n, [](unsigned char c) { return c < 0x80; }))
+            return QString::fromLatin1(reinterpret_cast<const char*>(bytes), n);
+    }
     const void* data = sqlite3_column_text16(m_stmt, column);
     if (!data)
         return QString();

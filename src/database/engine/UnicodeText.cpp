@@ -143,6 +143,10 @@ struct CompiledPattern {
     QList<Token> tokens;
     bool contains = false;
     std::u32string needle;
+    // The needle as bytes when every folded character of it is ASCII: an ASCII text then
+    // matches exactly when its ASCII-lowered bytes hold these.
+    bool asciiNeedle = false;
+    std::string asciiBytes;
 };
 
 std::unique_ptr<CompiledPattern> Compile(const QString& pattern, QChar escape)
@@ -160,6 +164,9 @@ std::unique_ptr<CompiledPattern> Compile(const QString& pattern, QChar escape)
             }
             cp->needle.push_back(t[i].ch);
         }
+        cp->asciiNeedle = cp->contains && std::all_of(cp->needle.begin(), cp->needle.end(), [](char32_t c) { return c < 128; });
+        if (cp->asciiNeedle)
+            cp->asciiBytes.assign(cp->needle.begin(), cp->needle.end());
     }
     return cp;
 }
@@ -193,7 +200,11 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     QChar escape;
-    if (argc == 3) {
+    const unsigned char* escapeBytes = argc == 3 ? sqlite3_value_text(argv[2]) : nullptr;
+    if (escapeBytes && sqlite3_value_bytes(argv[2]) == 1 && escapeBytes[0] < 0x80) {
+        // The usual one-byte escape, read without a conversion per row.
+        escape = QChar(char16_t(escapeBytes[0]));
+    } else if (argc == 3) {
         const QString e = TextArg(argv[2]);
         if (e.size() != 1) {
             sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
@@ -208,6 +219,32 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (!cached || cached->escape != escape) {
         fresh = Compile(TextArg(argv[0]), escape);
         cached = fresh.get();
+    }
+    if (cached->asciiNeedle && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
+        // Most texts are ASCII: their folding is ASCII lower case, read from the stored bytes
+        // without converting them. Any other byte takes the full path below.
+        const auto* bytes = sqlite3_value_text(argv[1]);
+        const int n = sqlite3_value_bytes(argv[1]);
+        thread_local std::string buffer;
+        std::string& lowered = buffer;
+        lowered.resize(static_cast<size_t>(n));
+        char* out = lowered.data();
+        bool ascii = true;
+        for (int i = 0; i < n; ++i) {
+            const unsigned char c = bytes[i];
+            if (c >= 0x80) {
+                ascii = false;
+                break;
+            }
+            out[i] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        }
+        if (ascii) {
+            const bool found = cached->asciiBytes.empty() || lowered.find(cached->asciiBytes) != std::string::npos;
+            sqlite3_result_int(ctx, found ? 1 : 0);
+            if (fresh)
+                sqlite3_set_auxdata(ctx, 0, fresh.release(), &DeleteCompiled);
+            return;
+        }
     }
     thread_local std::vector<char32_t> text;
     const auto* data = static_cast<const char16_t*>(sqlite3_value_text16(argv[1]));
@@ -322,7 +359,7 @@ void RegisterUnicodeText(sqlite3* db)
     if (rc != SQLITE_OK)
         ThrowSqliteError(db, rc, QStringLiteral("Registering the collation %1").arg(QLatin1String(UnicodeNoCaseCollation)));
     for (int args : {2, 3}) {
-        rc = sqlite3_create_function_v2(db, "like", args, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+        rc = sqlite3_create_function_v2(db, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                         &LikeFunction, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             ThrowSqliteError(db, rc, QStringLiteral("Registering like()"));
