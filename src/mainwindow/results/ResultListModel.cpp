@@ -40,16 +40,18 @@ void TResultListModel::SetLocale(const QLocale& locale)
         emit dataChanged(index(0, 0), index(Count() - 1, ResultColumnCount - 1), {Qt::DisplayRole});
 }
 
-void TResultListModel::SetDocuments(const TFileInfos& docs)
+void TResultListModel::SetDocuments(TFileInfos docs)
 {
     beginResetModel();
     m_rows.clear();
     m_rows.reserve(size_t(docs.size()));
-    for (const TFileInfo& d : docs) {
+    m_hiddenCount = 0;
+    for (TFileInfo& d : docs) {
         auto row = std::make_unique<TRow>();
-        row->Info = d;
+        row->Info = std::move(d);
         row->Info.Node = nullptr; // the node is filled in when a record is read
         row->Hidden = m_filter && !m_filter(row->Info);
+        m_hiddenCount += row->Hidden;
         m_rows.push_back(std::move(row));
     }
     RowIndexChanged();
@@ -62,7 +64,11 @@ void TResultListModel::RemoveNodes(const QList<void*>& nodes)
         return;
     const QSet<const void*> gone(nodes.cbegin(), nodes.cend());
     beginResetModel();
-    std::erase_if(m_rows, [&](const std::unique_ptr<TRow>& r) { return gone.contains(r.get()); });
+    std::erase_if(m_rows, [&](const std::unique_ptr<TRow>& r) {
+        const bool erased = gone.contains(r.get());
+        m_hiddenCount -= erased && r->Hidden;
+        return erased;
+    });
     RowIndexChanged();
     endResetModel();
 }
@@ -81,11 +87,6 @@ TFileInfos TResultListModel::Documents() const
         out.back().Node = r.get();
     }
     return out;
-}
-
-int TResultListModel::VisibleCount() const
-{
-    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const auto& r) { return !r->Hidden; }));
 }
 
 void* TResultListModel::NodeAt(int row) const
@@ -114,6 +115,7 @@ void TResultListModel::SetRecord(int row, const TFileInfo& rec)
     TRow& r = *m_rows[size_t(row)];
     r.Info = rec;
     r.Info.Node = nullptr;
+    r.SortKeyColumn = -1;
     emit dataChanged(index(row, 0), index(row, ResultColumnCount - 1));
 }
 
@@ -197,15 +199,12 @@ void TResultListModel::SortRows(int column, Qt::SortOrder order)
         keys[i] = i;
     const bool ascending = order == Qt::AscendingOrder;
     if (column == 2 || column == 3) {
-        // Text columns: each row's text is case-folded once, not at every comparison; the
-        // order is the one CompareFileInfos gives.
-        std::vector<QString> folded(m_rows.size());
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            const TFileInfo& f = m_rows[i]->Info;
-            folded[i] = (column == 2 ? f.FullPath : f.Description).toCaseFolded();
-        }
+        // Text columns compare the rows' case-folded texts, folded once per record.
+        std::vector<const QString*> folded(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            folded[i] = &SortKeyOf(*m_rows[i], column);
         std::stable_sort(keys.begin(), keys.end(), [&folded, ascending](size_t a, size_t b) {
-            const int c = QString::compare(folded[a], folded[b], Qt::CaseSensitive);
+            const int c = QString::compare(*folded[a], *folded[b], Qt::CaseSensitive);
             return ascending ? c < 0 : c > 0;
         });
     } else {
@@ -260,10 +259,22 @@ void TResultListModel::ApplyExtensionFilter(const QStringList& extensions)
     SetFilter(ExtensionFilter(extensions));
 }
 
+const QString& TResultListModel::SortKeyOf(TRow& row, int column)
+{
+    if (row.SortKeyColumn != column) {
+        row.SortKey = (column == 2 ? row.Info.FullPath : row.Info.Description).toCaseFolded();
+        row.SortKeyColumn = column;
+    }
+    return row.SortKey;
+}
+
 void TResultListModel::ApplyFilterToRows()
 {
-    for (auto& r : m_rows)
+    m_hiddenCount = 0;
+    for (auto& r : m_rows) {
         r->Hidden = m_filter && !m_filter(r->Info);
+        m_hiddenCount += r->Hidden;
+    }
     emit hiddenRowsChanged();
 }
 

@@ -35,11 +35,14 @@ public:
     void SetLocale(const QLocale& locale);
 
     // The content.
-    void SetDocuments(const TFileInfos& docs); // replaces every row; the active filter applies
+    // Replaces every row; the active filter applies. The records are moved in when the list
+    // is not shared (pass it with std::move), else copied once.
+    void SetDocuments(TFileInfos docs);
     void Clear();
     TFileInfos Documents() const;              // every row in list order, hidden ones too
     int Count() const { return int(m_rows.size()); }
-    int VisibleCount() const;
+    int VisibleCount() const { return Count() - m_hiddenCount; }
+    int HiddenCount() const { return m_hiddenCount; }
 
     // Rows and their nodes. A node is null for a row outside the list.
     const TFileInfo& Record(int row) const { return m_rows[size_t(row)]->Info; }
@@ -88,6 +91,10 @@ private:
     struct TRow {
         TFileInfo Info;
         bool Hidden = false;
+        // The case-folded text of SortKeyColumn, made at the first sort by that column and
+        // kept until the record changes: sorting again folds nothing.
+        int SortKeyColumn = -1;
+        QString SortKey;
     };
 
     QIcon IconFor(const TFileInfo& rec) const;
@@ -96,11 +103,13 @@ private:
     std::vector<std::unique_ptr<TRow>> TakeInOrder(const std::vector<size_t>& order);
     void RowIndexChanged() { m_rowOfValid = false; }
     void ApplyFilterToRows();
+    const QString& SortKeyOf(TRow& row, int column);
 
     std::vector<std::unique_ptr<TRow>> m_rows;
     // Built when a node is first looked up after a change of the rows.
     mutable QHash<const void*, int> m_rowOf;
     mutable bool m_rowOfValid = false;
+    int m_hiddenCount = 0;
     TFilter m_filter;
     TDescriptionProvider m_description;
     TIconProvider m_icon;
