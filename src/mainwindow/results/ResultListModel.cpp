@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <string_view>
 
 TResultListModel::TResultListModel(QObject* parent)
     : QAbstractTableModel(parent), m_icon(&SysIcon)
@@ -199,14 +200,29 @@ void TResultListModel::SortRows(int column, Qt::SortOrder order)
         keys[i] = i;
     const bool ascending = order == Qt::AscendingOrder;
     if (column == 2 || column == 3) {
-        // Text columns compare the rows' case-folded texts, folded once per record.
-        std::vector<const QString*> folded(m_rows.size());
-        for (size_t i = 0; i < m_rows.size(); ++i)
-            folded[i] = &SortKeyOf(*m_rows[i], column);
-        std::stable_sort(keys.begin(), keys.end(), [&folded, ascending](size_t a, size_t b) {
-            const int c = QString::compare(*folded[a], *folded[b], Qt::CaseSensitive);
+        // Text columns compare the rows' case-folded texts (folded once per record) unit by
+        // unit, as QString::compare does; the first four units, packed into one number, settle
+        // most comparisons without reaching the texts.
+        struct TTextKey {
+            uint64_t Head;
+            std::u16string_view Text;
+            size_t Row;
+        };
+        std::vector<TTextKey> text(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const QString& key = SortKeyOf(*m_rows[i], column);
+            const std::u16string_view view(reinterpret_cast<const char16_t*>(key.utf16()), size_t(key.size()));
+            uint64_t head = 0;
+            for (size_t k = 0; k < 4; ++k)
+                head = (head << 16) | (k < view.size() ? view[k] : 0u);
+            text[i] = {head, view, i};
+        }
+        std::stable_sort(text.begin(), text.end(), [ascending](const TTextKey& a, const TTextKey& b) {
+            const int c = a.Head != b.Head ? (a.Head < b.Head ? -1 : 1) : a.Text.compare(b.Text);
             return ascending ? c < 0 : c > 0;
         });
+        for (size_t i = 0; i < text.size(); ++i)
+            keys[i] = text[i].Row;
     } else {
         std::stable_sort(keys.begin(), keys.end(), [this, column, ascending](size_t a, size_t b) {
             const int c = CompareFileInfos(m_rows[a]->Info, m_rows[b]->Info, column);
