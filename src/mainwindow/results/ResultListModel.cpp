@@ -7,7 +7,33 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
+#include <system_error>
+
+namespace {
+
+// Two texts whose first four units are equal, compared unit by unit as QString::compare does;
+// long equal stretches are passed four units at a time.
+int CompareAfterHead(std::u16string_view a, std::u16string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = std::min<size_t>(4, n);
+    for (; i + 4 <= n; i += 4) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, sizeof x);
+        std::memcpy(&y, b.data() + i, sizeof y);
+        if (x != y)
+            break;
+    }
+    for (; i < n; ++i) {
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+} // namespace
 
 TResultListModel::TResultListModel(QObject* parent)
     : QAbstractTableModel(parent), m_icon(&SysIcon)
@@ -16,7 +42,7 @@ TResultListModel::TResultListModel(QObject* parent)
         m_titles[size_t(i)] = QString::fromUtf8(ResultColumns()[size_t(i)].DesignTitle);
 }
 
-TResultListModel::~TResultListModel() = default;
+TResultListModel::~TResultListModel() = default; // the disposal ends before the rows go
 
 void TResultListModel::SetDescriptionProvider(TDescriptionProvider provider)
 {
@@ -44,16 +70,27 @@ void TResultListModel::SetLocale(const QLocale& locale)
 void TResultListModel::SetDocuments(TFileInfos docs)
 {
     beginResetModel();
+    // The old rows' strings are freed on a thread of their own: a large list takes a while.
+    if (m_disposal.joinable())
+        m_disposal.join();
+    if (m_block) {
+        try {
+            m_disposal = std::jthread([old = std::move(m_block)]() mutable { old.reset(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the block went with the task that did not start.
+        }
+    }
     m_rows.clear();
     m_rows.reserve(size_t(docs.size()));
     m_hiddenCount = 0;
+    m_block = docs.isEmpty() ? nullptr : std::make_unique<TRow[]>(size_t(docs.size()));
+    TRow* row = m_block.get();
     for (TFileInfo& d : docs) {
-        auto row = std::make_unique<TRow>();
         row->Info = std::move(d);
         row->Info.Node = nullptr; // the node is filled in when a record is read
         row->Hidden = m_filter && !m_filter(row->Info);
         m_hiddenCount += row->Hidden;
-        m_rows.push_back(std::move(row));
+        m_rows.push_back(row++);
     }
     RowIndexChanged();
     endResetModel();
@@ -65,9 +102,12 @@ void TResultListModel::RemoveNodes(const QList<void*>& nodes)
         return;
     const QSet<const void*> gone(nodes.cbegin(), nodes.cend());
     beginResetModel();
-    std::erase_if(m_rows, [&](const std::unique_ptr<TRow>& r) {
-        const bool erased = gone.contains(r.get());
-        m_hiddenCount -= erased && r->Hidden;
+    std::erase_if(m_rows, [&](TRow* r) {
+        const bool erased = gone.contains(r);
+        if (erased) {
+            m_hiddenCount -= r->Hidden;
+            *r = TRow{}; // its place in the block stays till the next fill
+        }
         return erased;
     });
     RowIndexChanged();
@@ -85,14 +125,14 @@ TFileInfos TResultListModel::Documents() const
     out.reserve(qsizetype(m_rows.size()));
     for (const auto& r : m_rows) {
         out.append(r->Info);
-        out.back().Node = r.get();
+        out.back().Node = r;
     }
     return out;
 }
 
 void* TResultListModel::NodeAt(int row) const
 {
-    return row >= 0 && row < Count() ? m_rows[size_t(row)].get() : nullptr;
+    return row >= 0 && row < Count() ? m_rows[size_t(row)] : nullptr;
 }
 
 int TResultListModel::RowOf(const void* node) const
@@ -103,7 +143,7 @@ int TResultListModel::RowOf(const void* node) const
         m_rowOf.clear();
         m_rowOf.reserve(qsizetype(m_rows.size()));
         for (size_t i = 0; i < m_rows.size(); ++i)
-            m_rowOf.insert(m_rows[i].get(), int(i));
+            m_rowOf.insert(m_rows[i], int(i));
         m_rowOfValid = true;
     }
     return m_rowOf.value(node, -1);
@@ -182,12 +222,12 @@ void TResultListModel::Reorder(const std::vector<size_t>& order)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-std::vector<std::unique_ptr<TResultListModel::TRow>> TResultListModel::TakeInOrder(const std::vector<size_t>& order)
+std::vector<TResultListModel::TRow*> TResultListModel::TakeInOrder(const std::vector<size_t>& order) const
 {
-    std::vector<std::unique_ptr<TRow>> out;
+    std::vector<TRow*> out;
     out.reserve(order.size());
     for (size_t i : order)
-        out.push_back(std::move(m_rows[i]));
+        out.push_back(m_rows[i]);
     return out;
 }
 
@@ -218,7 +258,7 @@ void TResultListModel::SortRows(int column, Qt::SortOrder order)
             text[i] = {head, view, i};
         }
         std::stable_sort(text.begin(), text.end(), [ascending](const TTextKey& a, const TTextKey& b) {
-            const int c = a.Head != b.Head ? (a.Head < b.Head ? -1 : 1) : a.Text.compare(b.Text);
+            const int c = a.Head != b.Head ? (a.Head < b.Head ? -1 : 1) : CompareAfterHead(a.Text, b.Text);
             return ascending ? c < 0 : c > 0;
         });
         for (size_t i = 0; i < text.size(); ++i)
@@ -287,7 +327,7 @@ const QString& TResultListModel::SortKeyOf(TRow& row, int column)
 void TResultListModel::ApplyFilterToRows()
 {
     m_hiddenCount = 0;
-    for (auto& r : m_rows) {
+    for (TRow* r : m_rows) {
         r->Hidden = m_filter && !m_filter(r->Info);
         m_hiddenCount += r->Hidden;
     }
