@@ -2,11 +2,14 @@
 // saving, half-hour and historic offsets, times before 1970 and far in the future, and a zone
 // change while the program runs.
 #include "common/FileStamps.h"
+#include "common/Settings.h"
 
 #include "ScopedTimeZone.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -95,6 +98,64 @@ TEST(FileStamps, FollowTheZoneWhenItChanges)
     }
     // Noon UTC: two o'clock in Berlin, nine in Tokyo, on the same day.
     EXPECT_NEAR((tokyo - berlin) * 24.0, 7.0, 1e-6);
+}
+
+// Many records at once, on several threads: each gets its own file's values, the records
+// before the start are left alone.
+TEST(FileStamps, ManyRecordsAtOnceGetTheirOwnValues)
+{
+    QTemporaryDir dir;
+    TFileInfos records;
+    for (int i = 0; i < 9000; ++i) {
+        TFileInfo rec;
+        rec.FullPath = dir.path() + QStringLiteral("/f%1").arg(i);
+        if (i % 3 != 0) { // every third one is missing
+            QFile f(rec.FullPath);
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(i % 2000, 'x'));
+        }
+        rec.SizeKB = rec.FileDate = 7.0;
+        records << rec;
+    }
+    ReadFileStamps(records, 10);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const TFileStamp one = i < 10 ? TFileStamp{7.0, 7.0} : ReadFileStamp(records[i].FullPath);
+        ASSERT_EQ(records[i].SizeKB, one.SizeKB) << i;
+        ASSERT_EQ(records[i].FileDate, one.Date) << i;
+    }
+    EXPECT_EQ(records[12].SizeKB, -1.0);
+    EXPECT_DOUBLE_EQ(records[11].SizeKB, 11 / 1024.0);
+}
+
+// While deferred, FillFileInfo leaves size and date alone; a nested scope that does not defer
+// (events pumped meanwhile) reads them at once, and the outer state returns after it.
+TEST(FileStamps, DeferredFillLeavesSizeAndDateForLater)
+{
+    const bool saved = Optionen.MitGroesseUndZeit;
+    Optionen.MitGroesseUndZeit = true;
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/doc.txt");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(2048, 'x'));
+    f.close();
+    TFileInfo rec;
+    {
+        const TDeferFileStamps later;
+        FillFileInfo(1, 2, 3, path, QStringLiteral("d"), nullptr, rec);
+        EXPECT_EQ(rec.SizeKB, 0.0);
+        {
+            const TDeferFileStamps direct(false);
+            TFileInfo now;
+            FillFileInfo(1, 2, 3, path, QStringLiteral("d"), nullptr, now);
+            EXPECT_EQ(now.SizeKB, 2.0);
+        }
+        EXPECT_TRUE(FileStampsDeferred());
+    }
+    EXPECT_FALSE(FileStampsDeferred());
+    FillFileInfo(1, 2, 3, path, QStringLiteral("d"), nullptr, rec);
+    EXPECT_EQ(rec.SizeKB, 2.0);
+    Optionen.MitGroesseUndZeit = saved;
 }
 
 } // namespace
