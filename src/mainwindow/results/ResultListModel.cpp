@@ -1,39 +1,15 @@
 #include "mainwindow/results/ResultListModel.h"
 
 #include "common/SysIcons.h"
+#include "mainwindow/results/TextSortOrder.h"
 
 #include <QColor>
 #include <QMimeData>
 #include <QSet>
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <system_error>
-
-namespace {
-
-// Two texts whose first four units are equal, compared unit by unit as QString::compare does;
-// long equal stretches are passed four units at a time.
-int CompareAfterHead(std::u16string_view a, std::u16string_view b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    size_t i = std::min<size_t>(4, n);
-    for (; i + 4 <= n; i += 4) {
-        uint64_t x, y;
-        std::memcpy(&x, a.data() + i, sizeof x);
-        std::memcpy(&y, b.data() + i, sizeof y);
-        if (x != y)
-            break;
-    }
-    for (; i < n; ++i) {
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
-} // namespace
 
 TResultListModel::TResultListModel(QObject* parent)
     : QAbstractTableModel(parent), m_icon(&SysIcon)
@@ -240,29 +216,14 @@ void TResultListModel::SortRows(int column, Qt::SortOrder order)
         keys[i] = i;
     const bool ascending = order == Qt::AscendingOrder;
     if (column == 2 || column == 3) {
-        // Text columns compare the rows' case-folded texts (folded once per record) unit by
-        // unit, as QString::compare does; the first four units, packed into one number, settle
-        // most comparisons without reaching the texts.
-        struct TTextKey {
-            uint64_t Head;
-            std::u16string_view Text;
-            size_t Row;
-        };
-        std::vector<TTextKey> text(m_rows.size());
+        // Text columns: the rows' case-folded texts (folded once per record) in the order
+        // QString::compare gives them.
+        std::vector<std::u16string_view> texts(m_rows.size());
         for (size_t i = 0; i < m_rows.size(); ++i) {
             const QString& key = SortKeyOf(*m_rows[i], column);
-            const std::u16string_view view(reinterpret_cast<const char16_t*>(key.utf16()), size_t(key.size()));
-            uint64_t head = 0;
-            for (size_t k = 0; k < 4; ++k)
-                head = (head << 16) | (k < view.size() ? view[k] : 0u);
-            text[i] = {head, view, i};
+            texts[i] = std::u16string_view(reinterpret_cast<const char16_t*>(key.utf16()), size_t(key.size()));
         }
-        std::stable_sort(text.begin(), text.end(), [ascending](const TTextKey& a, const TTextKey& b) {
-            const int c = a.Head != b.Head ? (a.Head < b.Head ? -1 : 1) : CompareAfterHead(a.Text, b.Text);
-            return ascending ? c < 0 : c > 0;
-        });
-        for (size_t i = 0; i < text.size(); ++i)
-            keys[i] = text[i].Row;
+        keys = StableTextOrder(texts, ascending);
     } else {
         std::stable_sort(keys.begin(), keys.end(), [this, column, ascending](size_t a, size_t b) {
             const int c = CompareFileInfos(m_rows[a]->Info, m_rows[b]->Info, column);
