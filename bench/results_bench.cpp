@@ -101,6 +101,37 @@ void BM_RecordsIntoFilteredListView(benchmark::State& state)
 }
 BENCHMARK(BM_RecordsIntoFilteredListView)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// What a search does to the window's list after the manager answered: the records handed
+// over, the sort by description, the filter cleared, the count, and the first screen; the old
+// list goes at the same time.
+void BM_SearchIntoListView(benchmark::State& state)
+{
+    Optionen.FileColumns = QStringLiteral("2;3;4;5");
+    TResultList list;
+    list.Model().SetIconProvider([](const QString&) { return QIcon(); });
+    list.resize(800, 600);
+    list.show();
+    list.SetDocuments(BuildRecords());
+    for (auto _ : state) {
+        state.PauseTiming();
+        TFileInfos docs = BuildRecords();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        list.SetDocuments(std::move(docs));
+        list.SortTree(3, Qt::AscendingOrder);
+        list.ClearFilter();
+        list.ShowResultCount();
+        QCoreApplication::processEvents();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(s);
+        auto it = g_best.find("search into list view");
+        if (it == g_best.end() || s < it->second)
+            g_best["search into list view"] = s;
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SearchIntoListView)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_SortByDescription(benchmark::State& state)
 {
     TResultListModel model;

@@ -1,5 +1,6 @@
 #include "common/Typen.h"
 
+#include "common/FileStamps.h"
 #include "common/KvUTIL.h"
 #include "common/Settings.h"
 
@@ -65,16 +66,12 @@ void FillFileInfo(int32_t serverID, int32_t dirID, int32_t fileID, const QString
     rec.FullPath = fullPath;
     rec.Description = description;
     rec.Node = node;
-    if (!Optionen.MitGroesseUndZeit)
+    if (!Optionen.MitGroesseUndZeit || FileStampsDeferred())
         return;
-    const QFileInfo fi(fullPath);
-    if (!fullPath.isEmpty() && fi.exists()) {
-        rec.FileDate = DateTimeFromQt(fi.lastModified());
-        rec.SizeKB = static_cast<double>(fi.size()) / 1024.0;
-    } else {
-        rec.FileDate = -1.0;
-        rec.SizeKB = -1.0;
-    }
+    // Once per row of every search: one statx call, no QFileInfo or QDateTime.
+    const TFileStamp stamp = ReadFileStamp(fullPath);
+    rec.FileDate = stamp.Date;
+    rec.SizeKB = stamp.SizeKB;
 }
 
 void FileInfoFromPath(const QString& path, TFileInfo& rec)

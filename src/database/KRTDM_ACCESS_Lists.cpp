@@ -3,6 +3,7 @@
 // through AbortRequested empties it.
 #include "database/KRTDM_ACCESS.h"
 
+#include "common/FileStamps.h"
 #include "common/Settings.h"
 
 #include <QFileInfo>
@@ -25,15 +26,25 @@ void TKRTDaten_Access::ReadFileList(TFileInfos& results)
     if (!query)
         throw EFehler(QStringLiteral("Es ist keine Abfrage geöffnet."));
     const TStatementRow row(*query);
-    while (query->step()) {
-        results.append(ReadFileInfo(row));
-        if (results.size() % kPumpEvery == 0)
-            PumpPoint();
-        if (AbortRequested) {
-            results.clear();
-            return;
+    // Sizes and dates are read after the rows, several files at a time.
+    const bool withSize = Optionen.MitGroesseUndZeit;
+    const qsizetype first = results.size();
+    {
+        const TDeferFileStamps later(withSize);
+        while (query->step()) {
+            results.append(ReadFileInfo(row));
+            if (results.size() % kPumpEvery == 0) {
+                const TDeferFileStamps direct(false); // what the events fill is read at once
+                PumpPoint();
+            }
+            if (AbortRequested) {
+                results.clear();
+                return;
+            }
         }
     }
+    if (withSize)
+        ReadFileStamps(results, first);
 }
 
 void TKRTDaten_Access::ListUnassignedFiles(TFileInfos& results)

@@ -237,7 +237,7 @@ void TMainForm::RunSearch(const TDBSuchAuftrag& Request)
             if (m_searchCancelled)
                 m_resultSink->Clear();
             else
-                m_resultSink->SetDocuments(results); // replaces the old list in one reset
+                m_resultSink->SetDocuments(std::move(results)); // replaces the old list in one reset
         }
         // The list comes sorted by description.
         if (FileList1 && !m_searchCancelled)

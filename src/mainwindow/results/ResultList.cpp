@@ -23,6 +23,8 @@
 #include <QMouseEvent>
 #include <QUrl>
 
+#include <unordered_set>
+
 namespace {
 
 // The message table's property of the titles by column; columns 1 and 6 keep theirs.
@@ -111,15 +113,15 @@ TResultList::TResultList(QWidget* parent)
                     return;
                 RunGuarded([&] { emit previewRequested(GetFileNodeRec(current)); }, this);
             });
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TResultList::SyncHiddenRows);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TResultList::ViewForgotHiddenRows);
     connect(m_model, &TResultListModel::hiddenRowsChanged, this, &TResultList::SyncHiddenRows);
 }
 
 TResultList::~TResultList() = default;
 
-void TResultList::SetDocuments(const TFileInfos& docs)
+void TResultList::SetDocuments(TFileInfos docs)
 {
-    m_model->SetDocuments(docs);
+    m_model->SetDocuments(std::move(docs));
 }
 
 void TResultList::Clear()
@@ -127,14 +129,31 @@ void TResultList::Clear()
     m_model->Clear();
 }
 
+void TResultList::ViewForgotHiddenRows()
+{
+    // The view forgets its hidden rows on a reset (it ran before this slot).
+    m_viewHidden.clear();
+    SyncHiddenRows();
+}
+
 void TResultList::SyncHiddenRows()
 {
-    // The view forgets its hidden rows on a reset; sorting and moving carry them along.
+    // Sorting and moving carry the view's hidden rows along; the view is asked to change
+    // only the rows whose mark differs from what it hides.
+    if (m_viewHidden.empty() && m_model->HiddenCount() == 0)
+        return;
+    std::unordered_set<const void*> wasHidden(m_viewHidden.begin(), m_viewHidden.end());
+    std::vector<const void*> hiddenNow;
+    hiddenNow.reserve(size_t(m_model->HiddenCount()));
     for (int r = 0; r < m_model->Count(); ++r) {
+        const void* node = m_model->NodeAt(r);
         const bool hidden = m_model->IsRowHidden(r);
-        if (isRowHidden(r, QModelIndex()) != hidden)
+        if (hidden)
+            hiddenNow.push_back(node);
+        if (hidden != (!wasHidden.empty() && wasHidden.count(node) > 0))
             setRowHidden(r, QModelIndex(), hidden);
     }
+    m_viewHidden = std::move(hiddenNow);
 }
 
 QModelIndex TResultList::IndexOfNode(const void* node) const

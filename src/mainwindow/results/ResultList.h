@@ -45,7 +45,7 @@ public:
     void OpenDocument(const QString& path);
 
     // The content, as a search fills it.
-    void SetDocuments(const TFileInfos& docs) override;
+    void SetDocuments(TFileInfos docs) override;
     void Clear() override;
     TFileInfos Documents() const override { return m_model->Documents(); }
 
@@ -118,6 +118,7 @@ protected:
 
 private:
     void SyncHiddenRows();
+    void ViewForgotHiddenRows();
     void ApplyColumnsState(const TFileColumnsState& state);
     std::vector<int> SelectedVisibleRows() const;
 
@@ -128,4 +129,6 @@ private:
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
     QString m_searchText;
     QElapsedTimer m_searchTimer;
+    // The rows the view hides, by node; a sync touches only these and the ones to hide now.
+    std::vector<const void*> m_viewHidden;
 };

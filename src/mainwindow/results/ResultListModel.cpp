@@ -1,12 +1,15 @@
 #include "mainwindow/results/ResultListModel.h"
 
 #include "common/SysIcons.h"
+#include "mainwindow/results/TextSortOrder.h"
 
 #include <QColor>
 #include <QMimeData>
 #include <QSet>
 
 #include <algorithm>
+#include <string_view>
+#include <system_error>
 
 TResultListModel::TResultListModel(QObject* parent)
     : QAbstractTableModel(parent), m_icon(&SysIcon)
@@ -15,7 +18,7 @@ TResultListModel::TResultListModel(QObject* parent)
         m_titles[size_t(i)] = QString::fromUtf8(ResultColumns()[size_t(i)].DesignTitle);
 }
 
-TResultListModel::~TResultListModel() = default;
+TResultListModel::~TResultListModel() = default; // the disposal ends before the rows go
 
 void TResultListModel::SetDescriptionProvider(TDescriptionProvider provider)
 {
@@ -40,17 +43,30 @@ void TResultListModel::SetLocale(const QLocale& locale)
         emit dataChanged(index(0, 0), index(Count() - 1, ResultColumnCount - 1), {Qt::DisplayRole});
 }
 
-void TResultListModel::SetDocuments(const TFileInfos& docs)
+void TResultListModel::SetDocuments(TFileInfos docs)
 {
     beginResetModel();
+    // The old rows' strings are freed on a thread of their own: a large list takes a while.
+    if (m_disposal.joinable())
+        m_disposal.join();
+    if (m_block) {
+        try {
+            m_disposal = std::jthread([old = std::move(m_block)]() mutable { old.reset(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the block went with the task that did not start.
+        }
+    }
     m_rows.clear();
     m_rows.reserve(size_t(docs.size()));
-    for (const TFileInfo& d : docs) {
-        auto row = std::make_unique<TRow>();
-        row->Info = d;
+    m_hiddenCount = 0;
+    m_block = docs.isEmpty() ? nullptr : std::make_unique<TRow[]>(size_t(docs.size()));
+    TRow* row = m_block.get();
+    for (TFileInfo& d : docs) {
+        row->Info = std::move(d);
         row->Info.Node = nullptr; // the node is filled in when a record is read
         row->Hidden = m_filter && !m_filter(row->Info);
-        m_rows.push_back(std::move(row));
+        m_hiddenCount += row->Hidden;
+        m_rows.push_back(row++);
     }
     RowIndexChanged();
     endResetModel();
@@ -62,7 +78,14 @@ void TResultListModel::RemoveNodes(const QList<void*>& nodes)
         return;
     const QSet<const void*> gone(nodes.cbegin(), nodes.cend());
     beginResetModel();
-    std::erase_if(m_rows, [&](const std::unique_ptr<TRow>& r) { return gone.contains(r.get()); });
+    std::erase_if(m_rows, [&](TRow* r) {
+        const bool erased = gone.contains(r);
+        if (erased) {
+            m_hiddenCount -= r->Hidden;
+            *r = TRow{}; // its place in the block stays till the next fill
+        }
+        return erased;
+    });
     RowIndexChanged();
     endResetModel();
 }
@@ -78,19 +101,14 @@ TFileInfos TResultListModel::Documents() const
     out.reserve(qsizetype(m_rows.size()));
     for (const auto& r : m_rows) {
         out.append(r->Info);
-        out.back().Node = r.get();
+        out.back().Node = r;
     }
     return out;
 }
 
-int TResultListModel::VisibleCount() const
-{
-    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const auto& r) { return !r->Hidden; }));
-}
-
 void* TResultListModel::NodeAt(int row) const
 {
-    return row >= 0 && row < Count() ? m_rows[size_t(row)].get() : nullptr;
+    return row >= 0 && row < Count() ? m_rows[size_t(row)] : nullptr;
 }
 
 int TResultListModel::RowOf(const void* node) const
@@ -101,7 +119,7 @@ int TResultListModel::RowOf(const void* node) const
         m_rowOf.clear();
         m_rowOf.reserve(qsizetype(m_rows.size()));
         for (size_t i = 0; i < m_rows.size(); ++i)
-            m_rowOf.insert(m_rows[i].get(), int(i));
+            m_rowOf.insert(m_rows[i], int(i));
         m_rowOfValid = true;
     }
     return m_rowOf.value(node, -1);
@@ -114,6 +132,7 @@ void TResultListModel::SetRecord(int row, const TFileInfo& rec)
     TRow& r = *m_rows[size_t(row)];
     r.Info = rec;
     r.Info.Node = nullptr;
+    r.SortKeyColumn = -1;
     emit dataChanged(index(row, 0), index(row, ResultColumnCount - 1));
 }
 
@@ -179,12 +198,12 @@ void TResultListModel::Reorder(const std::vector<size_t>& order)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-std::vector<std::unique_ptr<TResultListModel::TRow>> TResultListModel::TakeInOrder(const std::vector<size_t>& order)
+std::vector<TResultListModel::TRow*> TResultListModel::TakeInOrder(const std::vector<size_t>& order) const
 {
-    std::vector<std::unique_ptr<TRow>> out;
+    std::vector<TRow*> out;
     out.reserve(order.size());
     for (size_t i : order)
-        out.push_back(std::move(m_rows[i]));
+        out.push_back(m_rows[i]);
     return out;
 }
 
@@ -197,17 +216,14 @@ void TResultListModel::SortRows(int column, Qt::SortOrder order)
         keys[i] = i;
     const bool ascending = order == Qt::AscendingOrder;
     if (column == 2 || column == 3) {
-        // Text columns: each row's text is case-folded once, not at every comparison; the
-        // order is the one CompareFileInfos gives.
-        std::vector<QString> folded(m_rows.size());
+        // Text columns: the rows' case-folded texts (folded once per record) in the order
+        // QString::compare gives them.
+        std::vector<std::u16string_view> texts(m_rows.size());
         for (size_t i = 0; i < m_rows.size(); ++i) {
-            const TFileInfo& f = m_rows[i]->Info;
-            folded[i] = (column == 2 ? f.FullPath : f.Description).toCaseFolded();
+            const QString& key = SortKeyOf(*m_rows[i], column);
+            texts[i] = std::u16string_view(reinterpret_cast<const char16_t*>(key.utf16()), size_t(key.size()));
         }
-        std::stable_sort(keys.begin(), keys.end(), [&folded, ascending](size_t a, size_t b) {
-            const int c = QString::compare(folded[a], folded[b], Qt::CaseSensitive);
-            return ascending ? c < 0 : c > 0;
-        });
+        keys = StableTextOrder(texts, ascending);
     } else {
         std::stable_sort(keys.begin(), keys.end(), [this, column, ascending](size_t a, size_t b) {
             const int c = CompareFileInfos(m_rows[a]->Info, m_rows[b]->Info, column);
@@ -260,10 +276,22 @@ void TResultListModel::ApplyExtensionFilter(const QStringList& extensions)
     SetFilter(ExtensionFilter(extensions));
 }
 
+const QString& TResultListModel::SortKeyOf(TRow& row, int column)
+{
+    if (row.SortKeyColumn != column) {
+        row.SortKey = (column == 2 ? row.Info.FullPath : row.Info.Description).toCaseFolded();
+        row.SortKeyColumn = column;
+    }
+    return row.SortKey;
+}
+
 void TResultListModel::ApplyFilterToRows()
 {
-    for (auto& r : m_rows)
+    m_hiddenCount = 0;
+    for (TRow* r : m_rows) {
         r->Hidden = m_filter && !m_filter(r->Info);
+        m_hiddenCount += r->Hidden;
+    }
     emit hiddenRowsChanged();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The table model of the result list: one TFileInfo per row, in list order, held in plain C++
-// storage. Each row lives in its own allocation, so its address is the row's node: it stays
-// the same while the list is sorted, reordered or filtered. Rows the filter rejects are
-// marked hidden here; the view hides them.
+// storage. The rows of one fill live in one block and never move in it, so a row's address is
+// its node: it stays the same while the list is sorted, reordered or filtered. Rows the filter
+// rejects are marked hidden here; the view hides them.
 
 #include "mainwindow/results/ResultListRules.h"
 
@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // The MIME type of rows dragged inside the list.
@@ -35,11 +36,14 @@ public:
     void SetLocale(const QLocale& locale);
 
     // The content.
-    void SetDocuments(const TFileInfos& docs); // replaces every row; the active filter applies
+    // Replaces every row; the active filter applies. The records are moved in when the list
+    // is not shared (pass it with std::move), else copied once.
+    void SetDocuments(TFileInfos docs);
     void Clear();
     TFileInfos Documents() const;              // every row in list order, hidden ones too
     int Count() const { return int(m_rows.size()); }
-    int VisibleCount() const;
+    int VisibleCount() const { return Count() - m_hiddenCount; }
+    int HiddenCount() const { return m_hiddenCount; }
 
     // Rows and their nodes. A node is null for a row outside the list.
     const TFileInfo& Record(int row) const { return m_rows[size_t(row)]->Info; }
@@ -88,19 +92,28 @@ private:
     struct TRow {
         TFileInfo Info;
         bool Hidden = false;
+        // The case-folded text of SortKeyColumn, made at the first sort by that column and
+        // kept until the record changes: sorting again folds nothing.
+        int SortKeyColumn = -1;
+        QString SortKey;
     };
 
     QIcon IconFor(const TFileInfo& rec) const;
     // Puts the rows into the given order of their old row numbers; persistent indexes follow.
     void Reorder(const std::vector<size_t>& order);
-    std::vector<std::unique_ptr<TRow>> TakeInOrder(const std::vector<size_t>& order);
+    std::vector<TRow*> TakeInOrder(const std::vector<size_t>& order) const;
     void RowIndexChanged() { m_rowOfValid = false; }
     void ApplyFilterToRows();
+    const QString& SortKeyOf(TRow& row, int column);
 
-    std::vector<std::unique_ptr<TRow>> m_rows;
+    std::unique_ptr<TRow[]> m_block; // the rows of the last fill; removed ones stay, emptied
+    std::vector<TRow*> m_rows;       // the rows in list order
+    // Drops the blocks of earlier fills away from the window's thread.
+    std::jthread m_disposal;
     // Built when a node is first looked up after a change of the rows.
     mutable QHash<const void*, int> m_rowOf;
     mutable bool m_rowOfValid = false;
+    int m_hiddenCount = 0;
     TFilter m_filter;
     TDescriptionProvider m_description;
     TIconProvider m_icon;

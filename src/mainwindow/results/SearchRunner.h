@@ -12,8 +12,9 @@
 class IResultSink {
 public:
     virtual ~IResultSink() = default;
-    // One row per document, in the given order; the rows before are dropped.
-    virtual void SetDocuments(const TFileInfos& documents) = 0;
+    // One row per document, in the given order; the rows before are dropped. A list handed
+    // over with std::move is taken without copying its records.
+    virtual void SetDocuments(TFileInfos documents) = 0;
     virtual void Clear() = 0;
     // Every row's record, hidden rows included, in list order.
     virtual TFileInfos Documents() const = 0;
