@@ -35,7 +35,7 @@ const QMap<QString, const char*> kNeverEnabledHere = {};
 class TProbingSink : public IResultSink {
 public:
     explicit TProbingSink(std::function<void()> probe) : m_probe(std::move(probe)) {}
-    void SetDocuments(const TFileInfos&) override { m_probe(); }
+    void SetDocuments(TFileInfos) override { m_probe(); }
     void Clear() override { m_probe(); }
     TFileInfos Documents() const override { return {}; }
     void ApplyExtensionFilter(const QStringList&) override {}
