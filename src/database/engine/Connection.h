@@ -21,8 +21,9 @@ inline constexpr int DefaultBusyTimeoutMs = 10000;
 // Page cache of each connection, in KiB. Every page read from the file is decrypted and its
 // checksum verified; SQLite's default cache (2 MB) holds a tenth of a 100,000-document file,
 // so each search decrypted most of the pages it read again. The cache fills only as pages are
-// read and stays valid between statements while no other connection writes.
-inline constexpr int PageCacheKiB = 64 * 1024;
+// read and stays valid between statements while no other connection writes. At a million
+// documents a search touches about 150 MB of pages; with less, its time grew faster than its rows.
+inline constexpr int PageCacheKiB = 160 * 1024;
 // The cache while a write transaction is open: SQLite's default. A change larger than it
 // spills to the journal and the file during the transaction, as it always did, instead of
 // holding up to the whole read cache in dirty pages until the commit.
