@@ -57,6 +57,14 @@ QString CleanFolder(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// A folder that is missing gives its nearest existing parent.
+QString NearestExistingFolder(QString folder)
+{
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir() && folder != QLatin1String("/"))
+        folder = QFileInfo(folder).absolutePath();
+    return folder;
+}
+
 } // namespace
 
 TExplorerViews::TExplorerViews(QWidget* owner)
@@ -220,10 +228,7 @@ void TExplorerViews::ActivateMain(const QString& folder)
         }
         ApplyColumnTitles();
     }
-    // A documents folder that is missing gives its nearest existing parent.
-    QString shown = folder.isEmpty() ? QString() : CleanFolder(folder);
-    while (!shown.isEmpty() && !QFileInfo(shown).isDir() && shown != QLatin1String("/"))
-        shown = QFileInfo(shown).absolutePath();
+    const QString shown = NearestExistingFolder(folder.isEmpty() ? QString() : CleanFolder(folder));
     if (!shown.isEmpty())
         BrowseTree(*WinExplorerBaum, shown, QAbstractItemView::EnsureVisible, [this, shown] { ShowFolder(shown); });
 }
@@ -281,9 +286,7 @@ void TExplorerViews::ResumeTargetList()
     m_targetHeld = false;
     // A model that stopped watching never takes its watches up again: a fresh one reads the
     // shown folder, or its nearest existing parent when the folder went meanwhile.
-    QString shown = FWZielListe->ShownFolder();
-    while (!shown.isEmpty() && !QFileInfo(shown).isDir() && shown != QLatin1String("/"))
-        shown = QFileInfo(shown).absolutePath();
+    const QString shown = NearestExistingFolder(FWZielListe->ShownFolder());
     const QByteArray columns = FWZielListe->header()->saveState();
     QFileSystemModel* old = m_targetModel;
     m_targetModel = NewFileModel();
