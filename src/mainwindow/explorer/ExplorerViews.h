@@ -1,7 +1,8 @@
 #pragma once
 // The explorer panes of a window over one file-system model: the folder tree
-// "WinExplorerBaum" and the list "WinExplorerListe" of the main page, and the two trees
-// "DWinTree1" and "DWinTree2" of the double view, each under its own proxy. It carries out
+// "WinExplorerBaum" and the list "WinExplorerListe" of the main page, the two trees
+// "DWinTree1" and "DWinTree2" of the double view and the photo source list, each under its
+// own proxy; the photo target list has a model of its own (see HoldTargetList). It carries out
 // what the views ask (open, drop, paste, cut, copy, rename, trash), keeps the catalogued
 // marks and draws the items on the clipboard ghosted. Browsing finishes when the model has
 // read the folder, never on a timer.
