@@ -436,6 +436,9 @@ void TMainForm::FWActionButtonClick()
                                     FWBaumPanel, FWBeschreibungEdit, FWDateinamenAnpassen, FWDateinameEdit, FWHilfeButton};
         for (QWidget* w : still)
             w->setEnabled(false);
+        // The target list would read and sort the growing folder at every pump point; it
+        // reads it once when the run ends.
+        Explorer->HoldTargetList();
         // 9. The page returns to idle however the run ends.
         const auto idle = qScopeGuard([this, still] {
             for (QWidget* w : still)
@@ -443,6 +446,7 @@ void TMainForm::FWActionButtonClick()
             m_fwRunning = false;
             FWActionProgressbar->hide();
             FWActionAbbruchButton->setEnabled(false);
+            Explorer->ResumeTargetList();
             FWZielListeRootChange();
         });
         TFlagProgress progress(ImportCancelled);

@@ -57,6 +57,14 @@ QString CleanFolder(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// A folder that is missing gives its nearest existing parent.
+QString NearestExistingFolder(QString folder)
+{
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir() && folder != QLatin1String("/"))
+        folder = QFileInfo(folder).absolutePath();
+    return folder;
+}
+
 } // namespace
 
 TExplorerViews::TExplorerViews(QWidget* owner)
@@ -72,22 +80,9 @@ TExplorerViews::TExplorerViews(QWidget* owner)
       LookupFailedMessage(QStringLiteral("Die Markierungen der katalogisierten Dateien konnten nicht gelesen werden:\n%s")),
       NameColumnTitle(QStringLiteral("Name")), SizeColumnTitle(QString::fromUtf8("Größe")),
       TypeColumnTitle(QStringLiteral("Typ")), ChangedColumnTitle(QString::fromUtf8("Geändert")),
-      m_owner(owner), m_model(new QFileSystemModel(this)), m_folders(new TFolderTreeModel(this))
+      m_owner(owner), m_model(NewFileModel()), m_folders(new TFolderTreeModel(this))
 {
     setObjectName(QStringLiteral("ExplorerViews"));
-    m_model->setFilter(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
-    m_model->setReadOnly(false); // names are edited in place
-    m_model->setResolveSymlinks(false);
-    // One provider for every model, kept to the program's end: the models' reader threads ask it.
-    static TExplorerTypeProvider types;
-    m_model->setIconProvider(&types);
-    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-        const QString folder = CleanFolder(path);
-        m_loaded.insert(folder);
-        const QList<std::function<void()>> waiting = m_waiting.take(folder);
-        for (const auto& then : waiting)
-            RunGuarded(then, m_owner);
-    });
     m_folders->setSourceModel(m_model);
     m_folders->setRecursiveFilteringEnabled(false);
 
@@ -145,6 +140,30 @@ TExplorerView* TExplorerViews::ViewOf(const QObject* control) const
         if (control && view == control)
             return view;
     return nullptr;
+}
+
+QFileSystemModel* TExplorerViews::NewFileModel()
+{
+    auto* model = new QFileSystemModel(this);
+    model->setFilter(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    model->setReadOnly(false); // names are edited in place
+    model->setResolveSymlinks(false);
+    // One provider for every model, kept to the program's end: the models' reader threads ask it.
+    static TExplorerTypeProvider types;
+    model->setIconProvider(&types);
+    connect(model, &QFileSystemModel::directoryLoaded, this, [this, model](const QString& path) {
+        const QString folder = CleanFolder(path);
+        m_loaded[model].insert(folder);
+        const QList<std::function<void()>> waiting = m_waiting[model].take(folder);
+        for (const auto& then : waiting)
+            RunGuarded(then, m_owner);
+    });
+    return model;
+}
+
+QFileSystemModel& TExplorerViews::ModelOf(const TExplorerView& view) const
+{
+    return &view == FWZielListe && m_targetModel ? *m_targetModel : *m_model;
 }
 
 QList<TCatalogueMarkModel*> TExplorerViews::MarkModels() const
@@ -209,10 +228,7 @@ void TExplorerViews::ActivateMain(const QString& folder)
         }
         ApplyColumnTitles();
     }
-    // A documents folder that is missing gives its nearest existing parent.
-    QString shown = folder.isEmpty() ? QString() : CleanFolder(folder);
-    while (!shown.isEmpty() && !QFileInfo(shown).isDir() && shown != QLatin1String("/"))
-        shown = QFileInfo(shown).absolutePath();
+    const QString shown = NearestExistingFolder(folder.isEmpty() ? QString() : CleanFolder(folder));
     if (!shown.isEmpty())
         BrowseTree(*WinExplorerBaum, shown, QAbstractItemView::EnsureVisible, [this, shown] { ShowFolder(shown); });
 }
@@ -242,10 +258,12 @@ void TExplorerViews::ActivatePhoto(const QString& source, const QString& target)
         m_photoActive = true;
         if (!m_mainActive && !m_doubleActive)
             m_model->setRootPath(QStringLiteral("/"));
-        for (TExplorerView* view : {FWQuelleListe, FWZielListe}) {
-            view->Marks()->setSourceModel(m_model);
+        m_targetModel = NewFileModel();
+        m_targetModel->setRootPath(QStringLiteral("/"));
+        FWQuelleListe->Marks()->setSourceModel(m_model);
+        FWZielListe->Marks()->setSourceModel(m_targetModel);
+        for (TExplorerView* view : {FWQuelleListe, FWZielListe})
             SetUpView(*view, view->Marks());
-        }
         ApplyColumnTitles();
     }
     ShowFolder(*FWQuelleListe, source);
@@ -253,22 +271,59 @@ void TExplorerViews::ActivatePhoto(const QString& source, const QString& target)
         ShowFolder(*FWZielListe, target);
 }
 
+void TExplorerViews::HoldTargetList()
+{
+    if (!m_targetModel || m_targetHeld)
+        return;
+    m_targetHeld = true;
+    m_targetModel->setOption(QFileSystemModel::DontWatchForChanges, true);
+}
+
+void TExplorerViews::ResumeTargetList()
+{
+    if (!m_targetHeld)
+        return;
+    m_targetHeld = false;
+    // A model that stopped watching never takes its watches up again: a fresh one reads the
+    // shown folder, or its nearest existing parent when the folder went meanwhile.
+    const QString shown = NearestExistingFolder(FWZielListe->ShownFolder());
+    const QByteArray columns = FWZielListe->header()->saveState();
+    QFileSystemModel* old = m_targetModel;
+    m_targetModel = NewFileModel();
+    m_targetModel->setRootPath(QStringLiteral("/"));
+    FWZielListe->Marks()->setSourceModel(m_targetModel);
+    FWZielListe->header()->restoreState(columns);
+    const QHash<QString, QList<std::function<void()>>> waiting = m_waiting.take(old);
+    m_loaded.remove(old);
+    old->deleteLater();
+    for (auto it = waiting.begin(); it != waiting.end(); ++it)
+        for (const auto& then : it.value())
+            WhenLoaded(*m_targetModel, it.key(), then);
+    if (!shown.isEmpty())
+        ShowFolder(*FWZielListe, shown);
+}
+
 void TExplorerViews::WhenLoaded(const QString& folder, std::function<void()> then)
 {
+    WhenLoaded(*m_model, folder, std::move(then));
+}
+
+void TExplorerViews::WhenLoaded(QFileSystemModel& model, const QString& folder, std::function<void()> then)
+{
     const QString clean = CleanFolder(folder);
-    const QModelIndex index = m_model->index(clean);
-    if (!index.isValid() || m_loaded.contains(clean)) {
+    const QModelIndex index = model.index(clean);
+    if (!index.isValid() || m_loaded[&model].contains(clean)) {
         RunGuarded(then, m_owner);
         return;
     }
-    m_waiting[clean].append(std::move(then));
-    if (m_model->canFetchMore(index))
-        m_model->fetchMore(index);
+    m_waiting[&model][clean].append(std::move(then));
+    if (model.canFetchMore(index))
+        model.fetchMore(index);
 }
 
 QModelIndex TExplorerViews::ViewIndexOf(const TExplorerView& view, const QString& path) const
 {
-    const QModelIndex source = m_model->index(path);
+    const QModelIndex source = ModelOf(view).index(path);
     if (!source.isValid())
         return {};
     if (view.model() == m_folders)
@@ -312,7 +367,7 @@ void TExplorerViews::ShowFolder(TExplorerView& list, const QString& folder, std:
             emit PhotoRootChanged(&list);
     }
     QPointer<TExplorerView> guarded(&list);
-    WhenLoaded(clean, [this, main, guarded, then] {
+    WhenLoaded(ModelOf(list), clean, [this, main, guarded, then] {
         if (main)
             emit ListChanged();
         else if (guarded)
@@ -334,7 +389,7 @@ void TExplorerViews::BrowseTree(TExplorerView& view, const QString& path, QAbstr
     view.SelectOnly(index, hint);
     // Rows come in while the folder is read; the item is placed again once they are there.
     QPointer<TExplorerView> guarded(&view);
-    WhenLoaded(QFileInfo(clean).absolutePath(), [this, guarded, clean, hint, then] {
+    WhenLoaded(ModelOf(view), QFileInfo(clean).absolutePath(), [this, guarded, clean, hint, then] {
         if (guarded) {
             const QModelIndex again = ViewIndexOf(*guarded, clean);
             guarded->scrollTo(again, hint);
@@ -388,7 +443,7 @@ TFileInfos TExplorerViews::Documents(TExplorerView& view, bool selectedOnly, uin
             continue;
         const QString path = view.PathOf(item);
         // The model knows its items already; only the record below reads the file.
-        if (path.isEmpty() || m_model->isDir(SourceOf(view, item)))
+        if (path.isEmpty() || ModelOf(view).isDir(SourceOf(view, item)))
             continue;
         if (kind != 0 && !IsPreviewKind(path, kind))
             continue;

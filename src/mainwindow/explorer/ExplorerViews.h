@@ -1,7 +1,8 @@
 #pragma once
 // The explorer panes of a window over one file-system model: the folder tree
-// "WinExplorerBaum" and the list "WinExplorerListe" of the main page, and the two trees
-// "DWinTree1" and "DWinTree2" of the double view, each under its own proxy. It carries out
+// "WinExplorerBaum" and the list "WinExplorerListe" of the main page, the two trees
+// "DWinTree1" and "DWinTree2" of the double view and the photo source list, each under its
+// own proxy; the photo target list has a model of its own (see HoldTargetList). It carries out
 // what the views ask (open, drop, paste, cut, copy, rename, trash), keeps the catalogued
 // marks and draws the items on the clipboard ghosted. Browsing finishes when the model has
 // read the folder, never on a timer.
@@ -54,6 +55,9 @@ public:
     // The view when control is one of the four, else null.
     TExplorerView* ViewOf(const QObject* control) const;
     QFileSystemModel& Model() { return *m_model; }
+    // The file-system model a view shows: the target list has one of its own, so a run that
+    // writes into it can stop it following the folder without touching the other views.
+    QFileSystemModel& ModelOf(const TExplorerView& view) const;
 
     // The folder tree and the list get their models and show folder.
     void ActivateMain(const QString& folder);
@@ -63,6 +67,12 @@ public:
     // The photo lists get their models (once) and show their folders.
     void ActivatePhoto(const QString& source, const QString& target);
     bool PhotoActive() const { return m_photoActive; }
+    // While a long run writes into the target list's folder, the list stops following the
+    // folder's changes (each change would make it read and sort the whole folder again).
+    // Resuming reads the shown folder once, and the list follows its changes again.
+    void HoldTargetList();
+    void ResumeTargetList();
+    bool TargetListHeld() const { return m_targetHeld; }
 
     // Runs then once the model has read folder (at once when it has).
     void WhenLoaded(const QString& folder, std::function<void()> then);
@@ -144,15 +154,20 @@ private:
     void ReadClipboard();
     void Report(TExplorerView& view, const QStringList& skipped, const QString& text);
     QList<TCatalogueMarkModel*> MarkModels() const;
+    QFileSystemModel* NewFileModel();
+    void WhenLoaded(QFileSystemModel& model, const QString& folder, std::function<void()> then);
 
     QWidget* m_owner;
     QFileSystemModel* m_model;
+    QFileSystemModel* m_targetModel = nullptr; // the target list's own, made with the photo lists
+    bool m_targetHeld = false;
     TFolderTreeModel* m_folders;
     bool m_mainActive = false;
     bool m_doubleActive = false;
     bool m_photoActive = false;
-    QSet<QString> m_loaded;
-    QHash<QString, QList<std::function<void()>>> m_waiting;
+    // Per model: the folders read, and what waits for a folder to be read.
+    QHash<const QFileSystemModel*, QSet<QString>> m_loaded;
+    QHash<const QFileSystemModel*, QHash<QString, QList<std::function<void()>>>> m_waiting;
     QSet<QString> m_ghosted;
     QPointer<TExplorerView> m_popupView;
     QList<QPointer<TExplorerView>> m_views;

@@ -14,6 +14,7 @@
 #include "platform/Environment.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +170,16 @@ protected:
             out << e + origin;
         }
         return out;
+    }
+    // The names the list shows in its folder, sorted.
+    QStringList ListedNames(TExplorerView& list)
+    {
+        QStringList names;
+        const QAbstractItemModel* model = list.model();
+        for (int row = 0; row < model->rowCount(list.rootIndex()); ++row)
+            names << model->index(row, 0, list.rootIndex()).data().toString();
+        names.sort();
+        return names;
     }
     QStringList FiledNames(const QString& category)
     {
@@ -465,6 +476,48 @@ TEST_F(PhotoImportTest, CancelDuringALongRunKeepsWhatWasFiled)
     EXPECT_TRUE(form->FWActionButton->isEnabled());
     EXPECT_TRUE(form->FWSchliessenButton->isEnabled());
     EXPECT_TRUE(form->Baum1->isEnabled());
+    EXPECT_TRUE(WaitFor([&] { return ListedNames(*ex().FWZielListe) == copied; })) << "the target list shows the copies";
+}
+
+// The target list stops following its folder while the run writes into it, shows every copy
+// once the run is over, keeps its columns, and follows the folder's changes again afterwards.
+TEST_F(PhotoImportTest, TheTargetListShowsTheCopiesAfterTheRunAndFollowsTheFolderAgain)
+{
+    QStringList names;
+    for (int i = 0; i < 12; ++i) {
+        const QString n = QStringLiteral("IMG_%1.jpg").arg(i, 2, 10, QChar(u'0'));
+        ASSERT_TRUE(WriteTextFile(card + u'/' + n, "picture " + QByteArray::number(i)));
+        names << n;
+    }
+    ASSERT_TRUE(WriteTextFile(target + "/Alt.jpg", "old"));
+    OpenPage(card, target);
+    TExplorerView& list = *ex().FWZielListe;
+    ASSERT_TRUE(WaitFor([&] { return ListedNames(list) == QStringList{"Alt.jpg"}; }));
+    list.header()->setSectionHidden(2, true);
+    list.header()->resizeSection(0, 123);
+    Choose(names);
+    Mark({"Privat"});
+    bool heldDuringRun = false;
+    QTimer::singleShot(0, form.get(), [&] { heldDuringRun = ex().TargetListHeld(); });
+    form->FWActionButton->click();
+    EXPECT_TRUE(heldDuringRun);
+    EXPECT_FALSE(ex().TargetListHeld());
+    EXPECT_EQ(list.ShownFolder(), target);
+    EXPECT_TRUE(form->FWZielListeUpButton->isEnabled());
+    QStringList expected = names;
+    expected.prepend("Alt.jpg");
+    EXPECT_TRUE(WaitFor([&] { return ListedNames(list) == expected; })) << ListedNames(list).join(u' ').toStdString();
+    EXPECT_EQ(FiledNames("Privat"), names);
+    EXPECT_TRUE(list.header()->isSectionHidden(2));
+    EXPECT_EQ(list.header()->sectionSize(0), 123);
+    // The folder is watched again: a file made and one removed outside the program show.
+    ASSERT_TRUE(WriteTextFile(target + "/Neu.jpg", "new"));
+    ASSERT_TRUE(QFile::remove(target + "/Alt.jpg"));
+    expected.removeFirst();
+    expected << "Neu.jpg";
+    expected.sort();
+    EXPECT_TRUE(WaitFor([&] { return ListedNames(list) == expected; })) << ListedNames(list).join(u' ').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 TEST_F(PhotoImportTest, MountsChooseTheSourceAndQuestionTheTarget)
