@@ -249,7 +249,10 @@ void BM_BareSearch(benchmark::State& state)
     const TSqlStatement statement = BuildSearchStatement(Prepare(form, what), ServerIDOf(form));
     const QByteArray name = QFile::encodeName(Optionen.InstallDir + QStringLiteral("Kartov.krt"));
     sqlite3* db = nullptr;
-    if (statement.IsEmpty() || sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // Opened as the program opens its connections (no mutex, its page cache), so the figure is
+    // the statement's own and not SQLite's default cache.
+    if (statement.IsEmpty() ||
+        sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         state.SkipWithError("no statement or no database");
         return;
@@ -257,6 +260,8 @@ void BM_BareSearch(benchmark::State& state)
     const QByteArray key = DatabasePassword().toUtf8();
     sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
     sqlite3_exec(db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);
+    const QByteArray cache = QByteArrayLiteral("PRAGMA cache_size = -") + QByteArray::number(kv::db::PageCacheKiB);
+    sqlite3_exec(db, cache.constData(), nullptr, nullptr, nullptr);
     const QByteArray sql = statement.Sql.toUtf8();
     QList<QByteArray> values;
     for (const QVariant& v : statement.Values)

@@ -1,5 +1,7 @@
 #include "common/FileStamps.h"
 
+#include "common/SideBySide.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -8,7 +10,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -91,8 +92,7 @@ thread_local TZoneOffsets t_zone;
 thread_local bool t_deferred = false;
 
 // Below this many records one thread reads them: starting others would cost more.
-constexpr qsizetype kRecordsPerThread = 2048;
-constexpr unsigned kMostThreads = 4;
+constexpr size_t kRecordsPerThread = 2048;
 
 void ReadStampsOf(TFileInfo* first, TFileInfo* end)
 {
@@ -156,18 +156,5 @@ void ReadFileStamps(TFileInfos& records, qsizetype from)
     // The system spends most of a row's time in the look-up of its path: several look-ups
     // run side by side. Each thread writes only its own records.
     TFileInfo* first = records.data() + (records.size() - n);
-    const unsigned cores = std::max(1u, std::min(kMostThreads, std::thread::hardware_concurrency()));
-    const auto threads = static_cast<qsizetype>(std::min<qsizetype>(cores, std::max<qsizetype>(1, n / kRecordsPerThread)));
-    if (threads <= 1) {
-        ReadStampsOf(first, first + n);
-        return;
-    }
-    std::vector<std::jthread> helpers;
-    const qsizetype share = (n + threads - 1) / threads;
-    for (qsizetype t = 1; t < threads; ++t) {
-        TFileInfo* begin = first + std::min(n, t * share);
-        TFileInfo* end = first + std::min(n, (t + 1) * share);
-        helpers.emplace_back([begin, end] { ReadStampsOf(begin, end); });
-    }
-    ReadStampsOf(first, first + std::min(n, share));
+    SideBySide(size_t(n), kRecordsPerThread, [first](size_t begin, size_t end) { ReadStampsOf(first + begin, first + end); });
 }

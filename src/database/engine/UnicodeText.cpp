@@ -229,16 +229,15 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         std::string& lowered = buffer;
         lowered.resize(static_cast<size_t>(n));
         char* out = lowered.data();
-        bool ascii = true;
+        // Without a branch per byte, so the compiler does many bytes at once; a byte of 0x80
+        // or more shows in the OR of all of them.
+        unsigned char seen = 0;
         for (int i = 0; i < n; ++i) {
             const unsigned char c = bytes[i];
-            if (c >= 0x80) {
-                ascii = false;
-                break;
-            }
-            out[i] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            seen |= c;
+            out[i] = char(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
         }
-        if (ascii) {
+        if (seen < 0x80) {
             const bool found = cached->asciiBytes.empty() || lowered.find(cached->asciiBytes) != std::string::npos;
             sqlite3_result_int(ctx, found ? 1 : 0);
             if (fresh)

@@ -1,5 +1,6 @@
 #include "mainwindow/results/ResultListModel.h"
 
+#include "common/SideBySide.h"
 #include "common/SysIcons.h"
 #include "mainwindow/results/TextSortOrder.h"
 
@@ -10,6 +11,10 @@
 #include <algorithm>
 #include <string_view>
 #include <system_error>
+
+namespace {
+constexpr size_t kRowsPerFoldShare = 4096; // below this one thread folds the sort keys
+} // namespace
 
 TResultListModel::TResultListModel(QObject* parent)
     : QAbstractTableModel(parent), m_icon(&SysIcon)
@@ -217,12 +222,15 @@ void TResultListModel::SortRows(int column, Qt::SortOrder order)
     const bool ascending = order == Qt::AscendingOrder;
     if (column == 2 || column == 3) {
         // Text columns: the rows' case-folded texts (folded once per record) in the order
-        // QString::compare gives them.
+        // QString::compare gives them. Many rows are folded side by side, each thread on
+        // rows of its own.
         std::vector<std::u16string_view> texts(m_rows.size());
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            const QString& key = SortKeyOf(*m_rows[i], column);
-            texts[i] = std::u16string_view(reinterpret_cast<const char16_t*>(key.utf16()), size_t(key.size()));
-        }
+        SideBySide(m_rows.size(), kRowsPerFoldShare, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                const QString& key = SortKeyOf(*m_rows[i], column);
+                texts[i] = std::u16string_view(reinterpret_cast<const char16_t*>(key.utf16()), size_t(key.size()));
+            }
+        });
         keys = StableTextOrder(texts, ascending);
     } else {
         std::stable_sort(keys.begin(), keys.end(), [this, column, ascending](size_t a, size_t b) {

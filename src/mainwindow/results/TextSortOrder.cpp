@@ -1,11 +1,14 @@
 #include "mainwindow/results/TextSortOrder.h"
 
+#include "common/SideBySide.h"
+
 #include <algorithm>
 #include <cstdint>
 
 namespace {
 
 constexpr size_t kUnits = 4; // units per number
+constexpr size_t kTextsPerShare = 8192; // below this one thread orders them
 
 struct TItem {
     uint64_t Head; // the units from the current offset on, 0 past the end
@@ -87,12 +90,52 @@ private:
 
 std::vector<size_t> StableTextOrder(const std::vector<std::u16string_view>& texts, bool ascending)
 {
-    std::vector<TItem> items(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i)
-        items[i] = {0, i};
-    TSorter(texts, ascending).Sort(items, 0, items.size(), 0);
-    std::vector<size_t> order(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
+    const size_t n = texts.size();
+    std::vector<TItem> items(n);
+    SideBySide(n, kTextsPerShare, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            items[i] = {HeadAt(texts[i], 0), i};
+    });
+    const TSorter sorter(texts, ascending);
+    const size_t shares = SharesFor(n, kTextsPerShare);
+    if (shares <= 1) {
+        sorter.Sort(items, 0, n, 0);
+    } else {
+        // Large lists go into buckets by their first units (a bucket's texts all come before
+        // the next bucket's), keeping their given order inside each bucket; then the buckets
+        // are ordered side by side, so their concatenation is the whole stable order.
+        std::vector<uint64_t> sample;
+        const size_t step = std::max<size_t>(1, n / 256);
+        for (size_t i = 0; i < n; i += step)
+            sample.push_back(items[i].Head);
+        std::sort(sample.begin(), sample.end());
+        std::vector<uint64_t> splitters; // bucket b holds heads in (splitters[b-1], splitters[b]]
+        for (size_t b = 1; b < shares; ++b)
+            splitters.push_back(sample[b * sample.size() / shares]);
+        const auto bucketOf = [&](uint64_t head) {
+            const auto b = size_t(std::lower_bound(splitters.begin(), splitters.end(), head) - splitters.begin());
+            return ascending ? b : shares - 1 - b;
+        };
+        std::vector<size_t> starts(shares + 1, 0);
+        std::vector<uint8_t> bucket(n);
+        for (size_t i = 0; i < n; ++i) {
+            bucket[i] = uint8_t(bucketOf(items[i].Head));
+            ++starts[bucket[i] + 1];
+        }
+        for (size_t b = 1; b <= shares; ++b)
+            starts[b] += starts[b - 1];
+        std::vector<TItem> placed(n);
+        std::vector<size_t> next(starts.begin(), starts.end() - 1);
+        for (size_t i = 0; i < n; ++i)
+            placed[next[bucket[i]]++] = items[i];
+        items = std::move(placed);
+        SideBySide(shares, 1, [&](size_t first, size_t last) {
+            for (size_t b = first; b < last; ++b)
+                sorter.Sort(items, starts[b], starts[b + 1], 0);
+        });
+    }
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i)
         order[i] = items[i].Index;
     return order;
 }

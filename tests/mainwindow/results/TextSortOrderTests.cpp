@@ -57,6 +57,27 @@ TEST(TextSortOrder, OrdersAsQStringCompareAndKeepsEqualTextsInPlace)
     }
 }
 
+// Lists large enough to be ordered in buckets side by side: few distinct beginnings (one
+// bucket then holds most texts), many, and texts that all begin alike.
+TEST(TextSortOrder, LargeListsOrderedSideBySide)
+{
+    for (quint32 seed : {101u, 102u}) {
+        std::vector<QString> texts = RandomTexts(seed, 40000);
+        for (bool ascending : {true, false})
+            ASSERT_EQ(QuickOrder(texts, ascending), OrderByQString(texts, ascending)) << "seed " << seed << (ascending ? " up" : " down");
+    }
+    QRandomGenerator rnd(7);
+    std::vector<QString> numbered, alike;
+    for (int i = 0; i < 30000; ++i) {
+        numbered.push_back(QString::number(rnd.bounded(100000)) + QStringLiteral(" of the ") + QString::number(i % 13));
+        alike.push_back(QStringLiteral("same") + QString::number(rnd.bounded(50)));
+    }
+    for (bool ascending : {true, false}) {
+        ASSERT_EQ(QuickOrder(numbered, ascending), OrderByQString(numbered, ascending)) << (ascending ? "up" : "down");
+        ASSERT_EQ(QuickOrder(alike, ascending), OrderByQString(alike, ascending)) << (ascending ? "up" : "down");
+    }
+}
+
 TEST(TextSortOrder, TextsThatDifferOnlyInTrailingZeroUnits)
 {
     const std::vector<QString> texts = {QStringLiteral("ab") + QChar(0) + QChar(0), QStringLiteral("ab"),
