@@ -35,6 +35,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
+#include "BareStatementRun.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -262,36 +264,10 @@ void BM_BareSearch(benchmark::State& state)
     sqlite3_exec(db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);
     const QByteArray cache = QByteArrayLiteral("PRAGMA cache_size = -") + QByteArray::number(kv::db::PageCacheKiB);
     sqlite3_exec(db, cache.constData(), nullptr, nullptr, nullptr);
-    const QByteArray sql = statement.Sql.toUtf8();
-    QList<QByteArray> values;
-    for (const QVariant& v : statement.Values)
-        values << v.toString().toUtf8();
-    int rows = 0;
-    double best = 1e9;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            state.SkipWithError(sqlite3_errmsg(db));
-            break;
-        }
-        for (int i = 0; i < values.size(); ++i)
-            sqlite3_bind_text(st, i + 1, values[i].constData(), static_cast<int>(values[i].size()), SQLITE_STATIC);
-        rows = 0;
-        const int columns = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int col = 0; col < columns; ++col)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, col));
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        best = std::min(best, seconds);
-    }
+    const TBareRun run = RunBareStatement(state, db, statement);
     sqlite3_close(db);
-    state.counters["rows"] = rows;
-    g_seconds[Key(what, true) + "/bare"] = g_seconds[Key(what, false) + "/bare"] = best;
+    state.counters["rows"] = run.Rows;
+    g_seconds[Key(what, true) + "/bare"] = g_seconds[Key(what, false) + "/bare"] = run.BestSeconds;
 }
 
 void Cases(benchmark::internal::Benchmark* b, bool withSizeArg)
