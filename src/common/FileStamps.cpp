@@ -1,6 +1,6 @@
 #include "common/FileStamps.h"
 
-#include "common/SideBySide.h"
+#include "common/FileStampQueue.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -91,18 +91,6 @@ private:
 thread_local TZoneOffsets t_zone;
 thread_local bool t_deferred = false;
 
-// Below this many records one thread reads them: starting others would cost more.
-constexpr size_t kRecordsPerThread = 2048;
-
-void ReadStampsOf(TFileInfo* first, TFileInfo* end)
-{
-    for (TFileInfo* rec = first; rec != end; ++rec) {
-        const TFileStamp stamp = ReadFileStamp(rec->FullPath);
-        rec->FileDate = stamp.Date;
-        rec->SizeKB = stamp.SizeKB;
-    }
-}
-
 } // namespace
 
 TDateTime LocalDateTimeFromEpochMs(int64_t ms)
@@ -150,11 +138,13 @@ bool FileStampsDeferred()
 
 void ReadFileStamps(TFileInfos& records, qsizetype from)
 {
-    const qsizetype n = records.size() - std::max<qsizetype>(from, 0);
-    if (n <= 0)
+    const qsizetype first = std::max<qsizetype>(from, 0);
+    if (first >= records.size())
         return;
-    // The system spends most of a row's time in the look-up of its path: several look-ups
-    // run side by side. Each thread writes only its own records.
-    TFileInfo* first = records.data() + (records.size() - n);
-    SideBySide(size_t(n), kRecordsPerThread, [first](size_t begin, size_t end) { ReadStampsOf(first + begin, first + end); });
+    // The system spends most of a record's time in the look-up of its path: several look-ups
+    // run side by side.
+    TFileStampQueue queue;
+    for (qsizetype i = first; i < records.size(); ++i)
+        queue.Add(records.at(i).FullPath);
+    queue.WriteInto(records, first);
 }

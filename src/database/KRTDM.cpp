@@ -37,7 +37,7 @@ TFileInfo TKRTDaten::ReadFileInfo(const TDataRow& dataSet)
     TFileInfo info;
     FillFileInfo(ServerInfo.ServerID, dataSet.AsInteger(QStringLiteral("File_Dir_ID")),
                  dataSet.AsInteger(QStringLiteral("File_ID")),
-                 dataSet.AsString(QStringLiteral("Dir_Name")) + dataSet.AsString(QStringLiteral("File_Name")),
+                 dataSet.AsJoinedString(QStringLiteral("Dir_Name"), QStringLiteral("File_Name")),
                  dataSet.AsString(QStringLiteral("File_Description")), nullptr, info);
     return info;
 }

@@ -24,6 +24,11 @@ public:
     virtual ~TDataRow() = default;
     virtual QString AsString(const QString& column) const = 0;  // NULL reads as empty
     virtual int32_t AsInteger(const QString& column) const = 0; // NULL reads as 0
+    // AsString(first) + AsString(second); a row may build it without the two parts.
+    virtual QString AsJoinedString(const QString& first, const QString& second) const
+    {
+        return AsString(first) + AsString(second);
+    }
 };
 
 // Raised by an operation that no data module implements.

@@ -198,6 +198,10 @@ public:
     explicit TStatementRow(const kv::db::Statement& statement) : m_statement(statement) {}
     QString AsString(const QString& column) const override { return m_statement.textValue(column); }
     int32_t AsInteger(const QString& column) const override { return m_statement.intValue(column); }
+    QString AsJoinedString(const QString& first, const QString& second) const override
+    {
+        return m_statement.joinedTextValue(m_statement.columnIndex(first), m_statement.columnIndex(second));
+    }
 
 private:
     const kv::db::Statement& m_statement;

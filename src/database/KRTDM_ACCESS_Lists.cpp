@@ -3,6 +3,7 @@
 // through AbortRequested empties it.
 #include "database/KRTDM_ACCESS.h"
 
+#include "common/FileStampQueue.h"
 #include "common/FileStamps.h"
 #include "common/Settings.h"
 
@@ -26,13 +27,16 @@ void TKRTDaten_Access::ReadFileList(TFileInfos& results)
     if (!query)
         throw EFehler(QStringLiteral("Es ist keine Abfrage geöffnet."));
     const TStatementRow row(*query);
-    // Sizes and dates are read after the rows, several files at a time.
+    // Sizes and dates are read on helper threads while the next rows are read.
     const bool withSize = Optionen.MitGroesseUndZeit;
     const qsizetype first = results.size();
+    TFileStampQueue stamps;
     {
         const TDeferFileStamps later(withSize);
         while (query->step()) {
             results.append(ReadFileInfo(row));
+            if (withSize)
+                stamps.Add(results.constLast().FullPath);
             if (results.size() % kPumpEvery == 0) {
                 const TDeferFileStamps direct(false); // what the events fill is read at once
                 PumpPoint();
@@ -44,7 +48,7 @@ void TKRTDaten_Access::ReadFileList(TFileInfos& results)
         }
     }
     if (withSize)
-        ReadFileStamps(results, first);
+        stamps.WriteInto(results, first);
 }
 
 void TKRTDaten_Access::ListUnassignedFiles(TFileInfos& results)

@@ -2,6 +2,8 @@
 // at any row, the documents without any category and the documents whose file is gone.
 #include "DocumentStoreFixture.h"
 
+#include "common/FileStamps.h"
+
 #include <QFile>
 
 #include <vector>
@@ -91,6 +93,46 @@ TEST_F(DocumentListTest, StopAtAnyRowEmptiesTheWholeList)
     module->ReadFileList(results);
     EXPECT_TRUE(results.isEmpty());
     EXPECT_EQ(module->rowsRead, 7) << "polled after every row";
+}
+
+// With sizes on, sizes and dates are read beside the rows: every record still gets its own
+// file's values, also across the pumps and when the list runs over many batches; a stop
+// midway leaves nothing behind.
+TEST_F(DocumentListTest, SizesReadBesideTheRowsBelongToTheirOwnRecords)
+{
+    Optionen.MitGroesseUndZeit = true;
+    constexpr int kDocs = 1700;
+    module->BeginTrans(false);
+    for (int i = 0; i < kDocs; ++i) {
+        const QString path = FilesDir() + QStringLiteral("doc%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+        if (i % 3 != 0) { // every third file is gone
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(i, 'x'));
+        }
+        module->StoreFile(Doc(path), false);
+    }
+    module->CommitTrans(false);
+
+    TFileInfos results = Prefilled(5);
+    module->watched = &results;
+    OpenAll();
+    module->ReadFileList(results);
+    ASSERT_EQ(results.size(), 5 + kDocs);
+    EXPECT_EQ(results[4].SizeKB, Prefilled(5)[4].SizeKB) << "records before the rows are left alone";
+    for (int i = 0; i < kDocs; ++i) {
+        const TFileInfo& rec = results[5 + i];
+        const TFileStamp own = ReadFileStamp(rec.FullPath);
+        ASSERT_EQ(rec.SizeKB, own.SizeKB) << i;
+        ASSERT_EQ(rec.FileDate, own.Date) << i;
+        ASSERT_EQ(rec.SizeKB, i % 3 ? i / 1024.0 : -1.0) << i;
+    }
+
+    module->abortAtRow = module->rowsRead + 1300;
+    results = Prefilled(1);
+    OpenAll();
+    module->ReadFileList(results);
+    EXPECT_TRUE(results.isEmpty());
 }
 
 TEST_F(DocumentListTest, ReadingWithoutAnOpenQueryIsAnError)

@@ -3,6 +3,8 @@
 
 #include "database/engine/SqliteError.h"
 
+#include <QVariant>
+
 #include <sqlcipher/sqlite3.h>
 
 using kv::db::Connection;
@@ -163,4 +165,49 @@ TEST_F(EngineStatement, FailedStepLeavesNoLockAndReportsTheConstraint)
     quick.busyTimeoutMs = 50;
     Connection other(path, kKey, quick);
     EXPECT_NO_THROW(other.execute(QStringLiteral("INSERT INTO v (i) VALUES (2)")));
+}
+
+// Two columns read as one text give what the two reads give joined, whatever their kinds: the
+// one-piece path for ASCII must not differ from the general one at its edges.
+TEST_F(EngineStatement, JoinedTextIsTheTwoReadsJoined)
+{
+    c->execute(QStringLiteral("CREATE TABLE p (a, b)"));
+    Statement ins(*c, QStringLiteral("INSERT INTO p (a, b) VALUES (?, ?)"));
+    const auto text = [](const char* s) { return QVariant(QString::fromUtf8(s)); };
+    const QList<std::pair<QVariant, QVariant>> rows = {
+        {text("/home/anna/docs/"), text("letter.pdf")},
+        {text("/home/anna/Bücher/"), text("letter.pdf")}, // non-ASCII before
+        {text("/home/anna/"), text("Straße 𝄞.txt")},      // and after
+        {text(""), text("x")},
+        {text("dir/"), text("")},
+        {QVariant(), text("only the name")},
+        {text("only the folder/"), QVariant()},
+        {QVariant(), QVariant()},
+        {QVariant(42), text(".pdf")}, // a number reads as its text
+        {text("size "), QVariant(2.5)},
+    };
+    for (const auto& [a, b] : rows) {
+        for (int k = 0; k < 2; ++k) {
+            const QVariant& v = k == 0 ? a : b;
+            if (!v.isValid())
+                ins.bindNull(k + 1);
+            else if (v.typeId() == QMetaType::Int)
+                ins.bindInt(k + 1, v.toInt());
+            else if (v.typeId() == QMetaType::Double)
+                ins.bindDouble(k + 1, v.toDouble());
+            else
+                ins.bindText(k + 1, v.toString());
+        }
+        ins.execute();
+    }
+    Statement sel(*c, QStringLiteral("SELECT a, b FROM p ORDER BY rowid"));
+    int seen = 0;
+    while (sel.step()) {
+        const QString joined = sel.joinedTextValue(0, 1);
+        EXPECT_EQ(joined, sel.textValue(0) + sel.textValue(1)) << seen;
+        EXPECT_EQ(sel.joinedTextValue(1, 0), sel.textValue(1) + sel.textValue(0)) << seen;
+        ++seen;
+    }
+    EXPECT_EQ(seen, rows.size());
+    EXPECT_THROW(sel.joinedTextValue(0, 1), SqliteError) << "no current row";
 }

@@ -211,4 +211,43 @@ QString Statement::textValue(int column) const
     return QString(static_cast<const QChar*>(data), bytes / 2);
 }
 
+QString Statement::joinedTextValue(int first, int second) const
+{
+    checkRow(first);
+    checkRow(second);
+    const auto asciiOf = [this](int column, const unsigned char*& bytes, int& n) {
+        const int type = sqlite3_column_type(m_stmt, column);
+        if (type == SQLITE_NULL) {
+            bytes = nullptr;
+            n = 0;
+            return true;
+        }
+        if (type != SQLITE_TEXT)
+            return false;
+        bytes = sqlite3_column_text(m_stmt, column);
+        n = sqlite3_column_bytes(m_stmt, column);
+        return true;
+    };
+    const unsigned char* a = nullptr;
+    const unsigned char* b = nullptr;
+    int na = 0, nb = 0;
+    if (asciiOf(first, a, na) && asciiOf(second, b, nb)) {
+        QString joined(na + nb, Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(joined.data());
+        // Widened and checked in one pass; a byte of 0x80 or more sends both to the general read.
+        unsigned char seen = 0;
+        for (int i = 0; i < na; ++i) {
+            out[i] = a[i];
+            seen |= a[i];
+        }
+        for (int i = 0; i < nb; ++i) {
+            out[na + i] = b[i];
+            seen |= b[i];
+        }
+        if (seen < 0x80)
+            return na + nb ? joined : QString();
+    }
+    return textValue(first) + textValue(second);
+}
+
 } // namespace kv::db

@@ -54,6 +54,8 @@ public:
     int64_t int64Value(int column) const;
     double doubleValue(int column) const;
     QString textValue(int column) const;
+    // textValue(first) + textValue(second), built in one piece where both are ASCII.
+    QString joinedTextValue(int first, int second) const;
     bool isNull(const QString& name) const { return isNull(columnIndex(name)); }
     int32_t intValue(const QString& name) const { return intValue(columnIndex(name)); }
     int64_t int64Value(const QString& name) const { return int64Value(columnIndex(name)); }
