@@ -49,6 +49,29 @@ TEST_F(EngineStatement, BoundValuesReadBackWithTheirTypes)
     EXPECT_EQ(CountRows(*c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'v'")), 1);
 }
 
+TEST_F(EngineStatement, TextReadsBackWhereverItsFirstNonAsciiByteIs)
+{
+    // ASCII texts are read from the stored bytes, eight at a time: one byte of another text
+    // in any place of a word, or of the rest after the last whole word, must take the full path.
+    Statement ins(*c, QStringLiteral("INSERT INTO v (i, s) VALUES (?, ?)"));
+    QStringList texts;
+    for (int length = 0; length <= 19; ++length) {
+        const QString ascii = QStringLiteral("abcdefghijklmnopqrst").left(length);
+        texts << ascii;
+        for (int at = 0; at < length; ++at) {
+            for (const QChar other : {QChar(0xE4), QChar(0x80), QChar(0x20AC)})
+                texts << QString(ascii).replace(at, 1, other);
+        }
+    }
+    texts << QString(QChar(0)) + QStringLiteral("after a NUL ü");
+    for (qsizetype k = 0; k < texts.size(); ++k) {
+        ins.bindInt(1, int(k));
+        ins.bindText(2, texts[k]);
+        ins.execute();
+    }
+    EXPECT_EQ(Column(*c, QStringLiteral("SELECT s FROM v ORDER BY i")), texts);
+}
+
 TEST_F(EngineStatement, NullReadsAsZeroOrEmptyAndEmptyTextIsNotNull)
 {
     Statement ins(*c, QStringLiteral("INSERT INTO v (i, big, d, s) VALUES (?, ?, ?, ?)"));

@@ -1,11 +1,11 @@
 #include "database/engine/Statement.h"
 
+#include "database/engine/AsciiBytes.h"
 #include "database/engine/Connection.h"
 #include "database/engine/SqliteError.h"
 
 #include <sqlcipher/sqlite3.h>
 
-#include <algorithm>
 #include <limits>
 
 namespace kv::db {
@@ -201,7 +201,7 @@ QString Statement::textValue(int column) const
         // them to UTF-16 in a buffer of its own first. Any other text takes SQLite's conversion.
         const auto* bytes = sqlite3_column_text(m_stmt, column);
         const int n = sqlite3_column_bytes(m_stmt, column);
-        if (bytes && std::all_of(bytes, bytes + n, [](unsigned char c) { return c < 0x80; }))
+        if (bytes && IsAsciiBytes(bytes, static_cast<size_t>(n)))
             return QString::fromLatin1(reinterpret_cast<const char*>(bytes), n);
     }
     const void* data = sqlite3_column_text16(m_stmt, column);
