@@ -16,12 +16,14 @@ public:
     bool FoundIn(const unsigned char* text, size_t n) const;
 
 private:
-    bool MatchesAt(const unsigned char* at) const;
-
     std::string m_bytes;
-    // A letter compares with its case bit set on both sides; any other byte as it stands.
-    unsigned char m_firstCaseBit;
-    unsigned char m_lastCaseBit;
+    // The first and the last byte of the word, and the case bit a byte of the text gets
+    // before it is compared with them (0x20 for a letter, else 0), sixteen times each, so a
+    // search starts without building them.
+    alignas(16) unsigned char m_first[16];
+    alignas(16) unsigned char m_last[16];
+    alignas(16) unsigned char m_firstCaseBit[16];
+    alignas(16) unsigned char m_lastCaseBit[16];
 };
 
 } // namespace kv::db

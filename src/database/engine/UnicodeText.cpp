@@ -250,11 +250,15 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     // the compiled form beside it (and drops it when the pattern can change), so the pattern
     // is read, checked and folded once, not once per row. A compiled pattern was not NULL.
     auto* cached = static_cast<CompiledPattern*>(sqlite3_get_auxdata(ctx, 0));
+    int textType = SQLITE_NULL;
     for (int i = cached ? 1 : 0; i < argc; ++i) {
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_NULL) {
             sqlite3_result_null(ctx);
             return;
         }
+        if (i == 1)
+            textType = type;
     }
     if (!cached) {
         const int maxPattern = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
@@ -284,7 +288,7 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     std::optional<bool> found;
     if (cached->form == CompiledPattern::Form::Nothing || cached->form == CompiledPattern::Form::Everything) {
         found = cached->form == CompiledPattern::Form::Everything;
-    } else if (sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
+    } else if (textType == SQLITE_TEXT) {
         const auto* bytes = sqlite3_value_text(argv[1]);
         found = MatchBytes(*cached, bytes, static_cast<size_t>(sqlite3_value_bytes(argv[1])));
     }
