@@ -70,6 +70,14 @@ TEST_F(EngineStatement, TextReadsBackWhereverItsFirstNonAsciiByteIs)
         ins.execute();
     }
     EXPECT_EQ(Column(*c, QStringLiteral("SELECT s FROM v ORDER BY i")), texts);
+    // Numbers and the statement's own literals read as their text.
+    Statement literal(*c, QStringLiteral("SELECT 'abc', 'äbc', 12, 1.5, x'41'"));
+    ASSERT_TRUE(literal.step());
+    EXPECT_EQ(literal.textValue(0), QStringLiteral("abc"));
+    EXPECT_EQ(literal.textValue(1), QStringLiteral("äbc"));
+    EXPECT_EQ(literal.textValue(2), QStringLiteral("12"));
+    EXPECT_EQ(literal.textValue(3), QStringLiteral("1.5"));
+    EXPECT_EQ(literal.textValue(4), QStringLiteral("A"));
 }
 
 TEST_F(EngineStatement, NullReadsAsZeroOrEmptyAndEmptyTextIsNotNull)
