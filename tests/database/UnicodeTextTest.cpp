@@ -102,7 +102,7 @@ TEST_F(UnicodeText, LikeAnswersAlikeWhereverTheTextsBytesCouldSettleIt)
         {kelvin + QStringLiteral("elvin"), QStringLiteral("%KELVIN%"), false, 1}, // folds to an ASCII letter
         {QStringLiteral("kelvin"), QStringLiteral("%") + kelvin + QStringLiteral("elvin%"), false, 1},
         {pad + longS + QStringLiteral("chool") + pad, QStringLiteral("%school%"), false, 1},
-        {pad + longS + QStringLiteral("chool") + pad, QStringLiteral("%chool" ) + pad + QStringLiteral("%"), false, 1},
+        {pad + longS + QStringLiteral("chool") + pad, QStringLiteral("%chool") + pad + QStringLiteral("%"), false, 1},
         {QStringLiteral("Strasse"), QStringLiteral("%straße%"), false, 0},
         {QStringLiteral("a") + nul + QStringLiteral("holiday"), QStringLiteral("%HOLIDAY%"), false, 1},
         {QStringLiteral("hol") + nul + QStringLiteral("iday"), QStringLiteral("%holiday%"), false, 0},
@@ -158,7 +158,8 @@ TEST_F(UnicodeText, LikeOverManyRowsAnswersAsTheFullFolding)
         const bool withEscape = p % 2 == 0;
         const QString word = randomText(3);
         // Most patterns as a search writes them; some as they come, with wildcards inside.
-        const QString pattern = p % 5 == 4 ? randomText(5) : QLatin1Char('%') + (withEscape ? kv::db::EscapeLike(word) : word) + QLatin1Char('%');
+        const QString literal = withEscape ? kv::db::EscapeLike(word) : word;
+        const QString pattern = p % 5 == 4 ? randomText(5) : QLatin1Char('%') + literal + QLatin1Char('%');
         Statement st(*c, withEscape ? QStringLiteral("SELECT t, t LIKE ? ESCAPE '\\' FROM r ORDER BY rowid")
                                     : QStringLiteral("SELECT t, t LIKE ? FROM r ORDER BY rowid"));
         st.bindText(1, pattern);
