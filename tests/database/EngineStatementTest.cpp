@@ -51,6 +51,37 @@ TEST_F(EngineStatement, BoundValuesReadBackWithTheirTypes)
     EXPECT_EQ(CountRows(*c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'v'")), 1);
 }
 
+TEST_F(EngineStatement, TextReadsBackWhereverItsFirstNonAsciiByteIs)
+{
+    // ASCII texts are read from the stored bytes, eight at a time: one byte of another text
+    // in any place of a word, or of the rest after the last whole word, must take the full path.
+    Statement ins(*c, QStringLiteral("INSERT INTO v (i, s) VALUES (?, ?)"));
+    QStringList texts;
+    for (int length = 0; length <= 19; ++length) {
+        const QString ascii = QStringLiteral("abcdefghijklmnopqrst").left(length);
+        texts << ascii;
+        for (int at = 0; at < length; ++at) {
+            for (const QChar other : {QChar(0xE4), QChar(0x80), QChar(0x20AC)})
+                texts << QString(ascii).replace(at, 1, other);
+        }
+    }
+    texts << QString(QChar(0)) + QStringLiteral("after a NUL ü");
+    for (qsizetype k = 0; k < texts.size(); ++k) {
+        ins.bindInt(1, int(k));
+        ins.bindText(2, texts[k]);
+        ins.execute();
+    }
+    EXPECT_EQ(Column(*c, QStringLiteral("SELECT s FROM v ORDER BY i")), texts);
+    // Numbers and the statement's own literals read as their text.
+    Statement literal(*c, QStringLiteral("SELECT 'abc', 'äbc', 12, 1.5, x'41'"));
+    ASSERT_TRUE(literal.step());
+    EXPECT_EQ(literal.textValue(0), QStringLiteral("abc"));
+    EXPECT_EQ(literal.textValue(1), QStringLiteral("äbc"));
+    EXPECT_EQ(literal.textValue(2), QStringLiteral("12"));
+    EXPECT_EQ(literal.textValue(3), QStringLiteral("1.5"));
+    EXPECT_EQ(literal.textValue(4), QStringLiteral("A"));
+}
+
 TEST_F(EngineStatement, NullReadsAsZeroOrEmptyAndEmptyTextIsNotNull)
 {
     Statement ins(*c, QStringLiteral("INSERT INTO v (i, big, d, s) VALUES (?, ?, ?, ?)"));

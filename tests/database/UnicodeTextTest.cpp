@@ -4,6 +4,8 @@
 #include "database/engine/SqliteError.h"
 #include "database/engine/UnicodeText.h"
 
+#include <QRandomGenerator>
+
 using kv::db::Connection;
 using kv::db::SqliteError;
 using kv::db::Statement;
@@ -62,6 +64,133 @@ TEST_F(UnicodeText, LikeFoldsEveryLetterAndKeepsWildcardsAndEscapes)
         const QString pattern = QString::fromUtf16(k.pattern);
         EXPECT_EQ(like(text, pattern, k.escape), k.expected) << text.toStdString() << " LIKE " << pattern.toStdString();
     }
+}
+
+TEST_F(UnicodeText, LikeAnswersAlikeWhereverTheTextsBytesCouldSettleIt)
+{
+    // "%word%" with an ASCII word is answered from the stored bytes, sixteen places at a time
+    // in longer texts; the answer must be the one of the full folding in every corner.
+    const QString kelvin = QString(QChar(0x212A));
+    const QString longS = QString(QChar(0x017F));
+    const QString nul = QString(QChar(0));
+    const QString pad = QStringLiteral("0123456789abcdefghij"); // longer than one block
+    struct Case {
+        QString text;
+        QString pattern;
+        bool escape;
+        int expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral(""), QStringLiteral("%"), false, 1},
+        {QStringLiteral("Ü 𝄞"), QStringLiteral("%%%"), false, 1},
+        {QStringLiteral(""), QStringLiteral(""), false, 1},
+        {QStringLiteral("a"), QStringLiteral("%\\%"), false, 0},           // '\' is no escape without ESCAPE
+        {QStringLiteral("a\\b"), QStringLiteral("%\\%"), false, 1},
+        {QStringLiteral("a\\b"), QStringLiteral("%\\\\%"), true, 1},
+        {QStringLiteral("a%b"), QStringLiteral("%\\%%"), true, 1},
+        {QStringLiteral("%%"), QStringLiteral("%%\\%%%"), true, 1},
+        {QStringLiteral("HOLIDAY"), QStringLiteral("%holiday%"), false, 1},
+        {QStringLiteral("holiday"), QStringLiteral("%HoLiDaY%"), false, 1},
+        {QStringLiteral("hol"), QStringLiteral("%holiday%"), false, 0},      // shorter than the word
+        {QStringLiteral("a`b"), QStringLiteral("%a@b%"), false, 0},        // case bit only for letters
+        {QStringLiteral("{x}"), QStringLiteral("%[x]%"), false, 0},
+        {QStringLiteral("[X]"), QStringLiteral("%[x]%"), false, 1},
+        {pad + QStringLiteral("{x}") + pad, QStringLiteral("%[x]%"), false, 0},
+        {pad + QStringLiteral("[X]") + pad, QStringLiteral("%[x]%"), false, 1},
+        {QStringLiteral("Grüße vom holiday"), QStringLiteral("%HOLIDAY%"), false, 1},
+        {QStringLiteral("Büro"), QStringLiteral("%buro%"), false, 0},
+        {kelvin + QStringLiteral("elvin"), QStringLiteral("%KELVIN%"), false, 1}, // folds to an ASCII letter
+        {QStringLiteral("kelvin"), QStringLiteral("%") + kelvin + QStringLiteral("elvin%"), false, 1},
+        {pad + longS + QStringLiteral("chool") + pad, QStringLiteral("%school%"), false, 1},
+        {pad + longS + QStringLiteral("chool") + pad, QStringLiteral("%chool") + pad + QStringLiteral("%"), false, 1},
+        {QStringLiteral("Strasse"), QStringLiteral("%straße%"), false, 0},
+        {QStringLiteral("a") + nul + QStringLiteral("holiday"), QStringLiteral("%HOLIDAY%"), false, 1},
+        {QStringLiteral("hol") + nul + QStringLiteral("iday"), QStringLiteral("%holiday%"), false, 0},
+        {QStringLiteral("hol") + nul + QStringLiteral("iday"), QStringLiteral("%l") + nul + QStringLiteral("i%"), false, 1},
+        {pad + QStringLiteral("Holiday"), QStringLiteral("%holiday%"), false, 1},           // in the last block
+        {QStringLiteral("Holiday") + pad, QStringLiteral("%holiday%"), false, 1},           // at the very start
+        {pad + QStringLiteral("x") + QStringLiteral("holiday") + pad, QStringLiteral("%holiday%"), false, 1},
+        {pad + pad + QStringLiteral("holida"), QStringLiteral("%holiday%"), false, 0},     // cut off at the end
+        {pad + QStringLiteral("hXliday holidaX") + pad, QStringLiteral("%holiday%"), false, 0},
+        {pad + pad + QStringLiteral("ü"), QStringLiteral("%holiday%"), false, 0},
+        {pad + QStringLiteral("Ölfeld") + pad, QStringLiteral("%ölfeld%"), false, 1},
+        {pad + pad, QStringLiteral("%ölfeld%"), false, 0},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(like(k.text, k.pattern, k.escape), k.expected) << k.text.toStdString() << " LIKE " << k.pattern.toStdString();
+        EXPECT_EQ(kv::db::LikeMatch(k.pattern, k.text, k.escape ? QChar(u'\\') : QChar()), k.expected == 1)
+            << k.text.toStdString() << " LIKE " << k.pattern.toStdString();
+    }
+}
+
+TEST_F(UnicodeText, LikeOverManyRowsAnswersAsTheFullFolding)
+{
+    // Random texts and words from letters that fold in every way (ASCII case, letters that
+    // fold to ASCII, others that fold among themselves), wildcards, the escape and NUL; each
+    // pattern runs over all rows of a table, as a search does, and every row's answer must be
+    // the one of LikeMatch.
+    const QStringList letters = {QStringLiteral("a"), QStringLiteral("S"), QStringLiteral("s"), QStringLiteral("k"),
+                                 QStringLiteral("K"), QString(QChar(0x212A)), QString(QChar(0x017F)),
+                                 QStringLiteral("ü"), QStringLiteral("Ü"), QStringLiteral("ß"), QStringLiteral("𝄞"),
+                                 QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("\\"), QString(QChar(0)),
+                                 QStringLiteral("@"), QStringLiteral("`"), QStringLiteral(" ")};
+    QRandomGenerator rnd(7);
+    auto randomText = [&](int maxLength) {
+        QString t;
+        const int n = rnd.bounded(maxLength + 1);
+        for (int i = 0; i < n; ++i)
+            t += letters[rnd.bounded(int(letters.size()))];
+        return t;
+    };
+    c->execute(QStringLiteral("CREATE TABLE r (t TEXT)"));
+    QStringList texts;
+    Statement ins(*c, QStringLiteral("INSERT INTO r VALUES (?)"));
+    for (int i = 0; i < 300; ++i) {
+        texts << (i % 3 == 0 ? randomText(60) : randomText(12));
+        ins.bindText(1, texts.back());
+        ins.execute();
+    }
+    ins.bindNull(1);
+    ins.execute();
+    texts << QString();
+
+    for (int p = 0; p < 200; ++p) {
+        const bool withEscape = p % 2 == 0;
+        const QString word = randomText(3);
+        // Most patterns as a search writes them; some as they come, with wildcards inside.
+        const QString literal = withEscape ? kv::db::EscapeLike(word) : word;
+        const QString pattern = p % 5 == 4 ? randomText(5) : QLatin1Char('%') + literal + QLatin1Char('%');
+        Statement st(*c, withEscape ? QStringLiteral("SELECT t, t LIKE ? ESCAPE '\\' FROM r ORDER BY rowid")
+                                    : QStringLiteral("SELECT t, t LIKE ? FROM r ORDER BY rowid"));
+        st.bindText(1, pattern);
+        for (const QString& text : texts) {
+            ASSERT_TRUE(st.step());
+            if (text.isNull()) {
+                EXPECT_TRUE(st.isNull(1));
+                continue;
+            }
+            const bool expected = kv::db::LikeMatch(pattern, text, withEscape ? QChar(u'\\') : QChar());
+            EXPECT_EQ(st.intValue(1) == 1, expected) << text.toStdString() << " LIKE " << pattern.toStdString();
+        }
+    }
+}
+
+TEST_F(UnicodeText, LikeWithAFixedPatternFollowsAnEscapeThatChangesPerRow)
+{
+    c->execute(QStringLiteral("CREATE TABLE e (t TEXT, esc TEXT)"));
+    c->execute(QStringLiteral("INSERT INTO e VALUES ('a!b', '#'), ('a!b', '!'), ('ab', '!'), ('xa!', '#'), ('a!b', 'xy')"));
+    Statement st(*c, QStringLiteral("SELECT t LIKE ? ESCAPE esc FROM e ORDER BY rowid"));
+    st.bindText(1, QStringLiteral("%a!%"));
+    for (const int expected : {1, 0, 0, 1}) {
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.intValue(0), expected);
+    }
+    EXPECT_THROW(st.step(), SqliteError);
+    Statement number(*c, QStringLiteral("SELECT 12345 LIKE '%234%', 12345 LIKE '%', 12.5 LIKE '%2.5'"));
+    ASSERT_TRUE(number.step());
+    EXPECT_EQ(number.intValue(0), 1);
+    EXPECT_EQ(number.intValue(1), 1);
+    EXPECT_EQ(number.intValue(2), 1);
 }
 
 TEST_F(UnicodeText, LikeWithNullIsNullAndABadEscapeIsAnError)

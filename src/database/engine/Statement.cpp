@@ -1,11 +1,11 @@
 #include "database/engine/Statement.h"
 
+#include "database/engine/AsciiBytes.h"
 #include "database/engine/Connection.h"
 #include "database/engine/SqliteError.h"
 
 #include <sqlcipher/sqlite3.h>
 
-#include <algorithm>
 #include <limits>
 
 namespace kv::db {
@@ -196,18 +196,21 @@ double Statement::doubleValue(int column) const
 QString Statement::textValue(int column) const
 {
     checkRow(column);
-    if (sqlite3_column_type(m_stmt, column) == SQLITE_TEXT) {
+    // The column's value is looked up once: each column accessor finds it again (and takes
+    // the connection's mutex), the value's own accessors read it directly.
+    sqlite3_value* value = sqlite3_column_value(m_stmt, column);
+    if (sqlite3_value_type(value) == SQLITE_TEXT) {
         // Most stored texts are ASCII: read from the stored bytes, without SQLite converting
         // them to UTF-16 in a buffer of its own first. Any other text takes SQLite's conversion.
-        const auto* bytes = sqlite3_column_text(m_stmt, column);
-        const int n = sqlite3_column_bytes(m_stmt, column);
-        if (bytes && std::all_of(bytes, bytes + n, [](unsigned char c) { return c < 0x80; }))
+        const auto* bytes = sqlite3_value_text(value);
+        const int n = sqlite3_value_bytes(value);
+        if (bytes && IsAsciiBytes(bytes, static_cast<size_t>(n)))
             return QString::fromLatin1(reinterpret_cast<const char*>(bytes), n);
     }
-    const void* data = sqlite3_column_text16(m_stmt, column);
+    const void* data = sqlite3_value_text16(value);
     if (!data)
         return QString();
-    const int bytes = sqlite3_column_bytes16(m_stmt, column);
+    const int bytes = sqlite3_value_bytes16(value);
     return QString(static_cast<const QChar*>(data), bytes / 2);
 }
 

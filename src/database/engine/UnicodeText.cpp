@@ -1,12 +1,16 @@
 #include "database/engine/UnicodeText.h"
 
+#include "database/engine/AsciiBytes.h"
+#include "database/engine/AsciiFoldedSearch.h"
 #include "database/engine/SqliteError.h"
 
 #include <QChar>
 #include <QList>
 
 #include <algorithm>
+#include <bitset>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,52 +139,106 @@ QString TextArg(sqlite3_value* v)
     return QString(data, bytes / 2);
 }
 
-// A pattern prepared once per statement: its tokens, and for the usual "%word%" form the
-// folded word alone, found by a plain substring search.
+// A pattern prepared once per statement, in the form that answers a row fastest.
 struct CompiledPattern {
+    enum class Form {
+        Nothing,     // ends in a lone escape character
+        Everything,  // only '%': every text
+        Contains,    // '%' literal '%': a plain substring search for the folded literal
+        General,     // the token matcher
+    };
     QChar escape;
-    bool valid = false;
+    Form form = Form::General;
     QList<Token> tokens;
-    bool contains = false;
     std::u32string needle;
-    // The needle as bytes when every folded character of it is ASCII: an ASCII text then
-    // matches exactly when its ASCII-lowered bytes hold these.
-    bool asciiNeedle = false;
-    std::string asciiBytes;
+    // The needle when every folded character of it is ASCII. An ASCII byte of the stored UTF-8
+    // is always a character of its own and no other bytes read as an ASCII character, so a hit
+    // in the bytes is a hit in the text. A miss is one when the text is ASCII, or when no
+    // non-ASCII character folds to a character of the needle (bytesSettle).
+    std::optional<AsciiFoldedNeedle> asciiNeedle;
+    bool bytesSettle = false;
 };
+
+// The ASCII characters some non-ASCII code point folds to (the long s and the Kelvin sign),
+// read from the folding tables in use once.
+const std::bitset<128>& AsciiFoldTargets()
+{
+    static const std::bitset<128> targets = [] {
+        std::bitset<128> set;
+        for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+            const char32_t f = FoldChar(c);
+            if (f < 128)
+                set.set(f);
+        }
+        return set;
+    }();
+    return targets;
+}
 
 std::unique_ptr<CompiledPattern> Compile(const QString& pattern, QChar escape)
 {
     auto cp = std::make_unique<CompiledPattern>();
     cp->escape = escape;
-    cp->valid = Tokenize(pattern, escape, cp->tokens);
+    if (!Tokenize(pattern, escape, cp->tokens)) {
+        cp->form = CompiledPattern::Form::Nothing;
+        return cp;
+    }
     const QList<Token>& t = cp->tokens;
-    if (cp->valid && t.size() >= 2 && t.first().kind == TokenKind::Any && t.last().kind == TokenKind::Any) {
-        cp->contains = true;
-        for (qsizetype i = 1; i + 1 < t.size(); ++i) {
-            if (t[i].kind != TokenKind::Literal) {
-                cp->contains = false;
-                break;
-            }
-            cp->needle.push_back(t[i].ch);
-        }
-        cp->asciiNeedle = cp->contains && std::all_of(cp->needle.begin(), cp->needle.end(), [](char32_t c) { return c < 128; });
-        if (cp->asciiNeedle)
-            cp->asciiBytes.assign(cp->needle.begin(), cp->needle.end());
+    auto isAny = [](const Token& k) { return k.kind == TokenKind::Any; };
+    // A run of '%' matches what one does.
+    const auto head = std::find_if_not(t.begin(), t.end(), isAny);
+    if (!t.isEmpty() && head == t.end()) {
+        cp->form = CompiledPattern::Form::Everything;
+        return cp;
+    }
+    const auto tail = std::find_if_not(t.rbegin(), t.rend(), isAny).base();
+    if (head == t.begin() || tail == t.end())
+        return cp;
+    for (auto k = head; k != tail; ++k) {
+        if (k->kind != TokenKind::Literal)
+            return cp;
+        cp->needle.push_back(k->ch);
+    }
+    cp->form = CompiledPattern::Form::Contains;
+    if (std::all_of(cp->needle.begin(), cp->needle.end(), [](char32_t c) { return c < 128; })) {
+        cp->asciiNeedle.emplace(std::string(cp->needle.begin(), cp->needle.end()));
+        cp->bytesSettle = std::none_of(cp->needle.begin(), cp->needle.end(),
+                                       [](char32_t c) { return AsciiFoldTargets().test(c); });
     }
     return cp;
 }
 
 bool MatchCompiled(const CompiledPattern& cp, const std::vector<char32_t>& text)
 {
-    if (!cp.valid)
+    switch (cp.form) {
+    case CompiledPattern::Form::Nothing:
         return false;
-    if (cp.contains) {
-        if (cp.needle.empty())
-            return true;
+    case CompiledPattern::Form::Everything:
+        return true;
+    case CompiledPattern::Form::Contains:
         return std::search(text.begin(), text.end(), cp.needle.begin(), cp.needle.end()) != text.end();
+    case CompiledPattern::Form::General:
+        break;
     }
     return MatchTokens(cp.tokens, text);
+}
+
+// The answer read from the stored UTF-8 bytes alone, when they settle it: most texts are
+// ASCII, and their folding is ASCII lower case.
+std::optional<bool> MatchBytes(const CompiledPattern& cp, const unsigned char* bytes, size_t n)
+{
+    if (cp.form != CompiledPattern::Form::Contains)
+        return std::nullopt;
+    if (cp.asciiNeedle) {
+        if (cp.asciiNeedle->FoundIn(bytes, n))
+            return true;
+        if (cp.bytesSettle)
+            return false;
+    }
+    // An ASCII text folds to ASCII alone: it cannot hold a needle that is not.
+    if (IsAsciiBytes(bytes, n))
+        return false;
+    return std::nullopt;
 }
 
 void DeleteCompiled(void* p) { delete static_cast<CompiledPattern*>(p); }
@@ -188,16 +246,26 @@ void DeleteCompiled(void* p) { delete static_cast<CompiledPattern*>(p); }
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     // like(pattern, text [, escape]); SQL "text LIKE pattern" calls it in that order.
-    for (int i = 0; i < argc; ++i) {
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+    // A bound or literal pattern stays the same for every row of a statement: SQLite keeps
+    // the compiled form beside it (and drops it when the pattern can change), so the pattern
+    // is read, checked and folded once, not once per row. A compiled pattern was not NULL.
+    auto* cached = static_cast<CompiledPattern*>(sqlite3_get_auxdata(ctx, 0));
+    int textType = SQLITE_NULL;
+    for (int i = cached ? 1 : 0; i < argc; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_NULL) {
             sqlite3_result_null(ctx);
             return;
         }
+        if (i == 1)
+            textType = type;
     }
-    const int maxPattern = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
-    if (sqlite3_value_bytes(argv[0]) > maxPattern) {
-        sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
-        return;
+    if (!cached) {
+        const int maxPattern = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+        if (sqlite3_value_bytes(argv[0]) > maxPattern) {
+            sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+            return;
+        }
     }
     QChar escape;
     const unsigned char* escapeBytes = argc == 3 ? sqlite3_value_text(argv[2]) : nullptr;
@@ -212,43 +280,25 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         escape = e.at(0);
     }
-    // A bound or literal pattern stays the same for every row of a statement: SQLite keeps
-    // the compiled form beside it, so the pattern is folded once, not once per row.
-    auto* cached = static_cast<CompiledPattern*>(sqlite3_get_auxdata(ctx, 0));
     std::unique_ptr<CompiledPattern> fresh;
     if (!cached || cached->escape != escape) {
         fresh = Compile(TextArg(argv[0]), escape);
         cached = fresh.get();
     }
-    if (cached->asciiNeedle && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
-        // Most texts are ASCII: their folding is ASCII lower case, read from the stored bytes
-        // without converting them. Any other byte takes the full path below.
+    std::optional<bool> found;
+    if (cached->form == CompiledPattern::Form::Nothing || cached->form == CompiledPattern::Form::Everything) {
+        found = cached->form == CompiledPattern::Form::Everything;
+    } else if (textType == SQLITE_TEXT) {
         const auto* bytes = sqlite3_value_text(argv[1]);
-        const int n = sqlite3_value_bytes(argv[1]);
-        thread_local std::string buffer;
-        std::string& lowered = buffer;
-        lowered.resize(static_cast<size_t>(n));
-        char* out = lowered.data();
-        // Without a branch per byte, so the compiler does many bytes at once; a byte of 0x80
-        // or more shows in the OR of all of them.
-        unsigned char seen = 0;
-        for (int i = 0; i < n; ++i) {
-            const unsigned char c = bytes[i];
-            seen |= c;
-            out[i] = char(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
-        }
-        if (seen < 0x80) {
-            const bool found = cached->asciiBytes.empty() || lowered.find(cached->asciiBytes) != std::string::npos;
-            sqlite3_result_int(ctx, found ? 1 : 0);
-            if (fresh)
-                sqlite3_set_auxdata(ctx, 0, fresh.release(), &DeleteCompiled);
-            return;
-        }
+        found = MatchBytes(*cached, bytes, static_cast<size_t>(sqlite3_value_bytes(argv[1])));
     }
-    thread_local std::vector<char32_t> text;
-    const auto* data = static_cast<const char16_t*>(sqlite3_value_text16(argv[1]));
-    FoldInto(data, sqlite3_value_bytes16(argv[1]) / 2, text);
-    sqlite3_result_int(ctx, MatchCompiled(*cached, text) ? 1 : 0);
+    if (!found) {
+        thread_local std::vector<char32_t> text;
+        const auto* data = static_cast<const char16_t*>(sqlite3_value_text16(argv[1]));
+        FoldInto(data, sqlite3_value_bytes16(argv[1]) / 2, text);
+        found = MatchCompiled(*cached, text);
+    }
+    sqlite3_result_int(ctx, *found ? 1 : 0);
     if (fresh)
         sqlite3_set_auxdata(ctx, 0, fresh.release(), &DeleteCompiled);
 }
