@@ -2,6 +2,7 @@
 
 #include "common/SideBySide.h"
 #include "common/SysIcons.h"
+#include "mainwindow/results/CaseFoldedText.h"
 #include "mainwindow/results/TextSortOrder.h"
 
 #include <QColor>
@@ -287,7 +288,7 @@ void TResultListModel::ApplyExtensionFilter(const QStringList& extensions)
 const QString& TResultListModel::SortKeyOf(TRow& row, int column)
 {
     if (row.SortKeyColumn != column) {
-        row.SortKey = (column == 2 ? row.Info.FullPath : row.Info.Description).toCaseFolded();
+        row.SortKey = CaseFoldedText(column == 2 ? row.Info.FullPath : row.Info.Description);
         row.SortKeyColumn = column;
     }
     return row.SortKey;
