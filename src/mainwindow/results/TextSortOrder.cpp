@@ -281,6 +281,8 @@ void OrderInBuckets(const std::vector<std::u16string_view>& texts, const TSorter
     eachShare([&](size_t s, size_t begin, size_t end) {
         std::vector<size_t> count(buckets, 0);
         for (size_t i = begin; i < end; ++i) {
+            if (i + kPrefetchAhead < end)
+                __builtin_prefetch(texts[i + kPrefetchAhead].data());
             items[i] = ItemAt(texts[i], uint32_t(i), 0);
             bucket[i] = bucketOf(items[i]);
             ++count[bucket[i]];
