@@ -1,6 +1,8 @@
 // Filling the result list with 100 000 documents: the plain list of records a search builds,
 // the same list handed to the table model, and to the offscreen list view with its columns;
-// then sorting by description in the model. Prints each against the plain list.
+// then sorting by description in the model (distinct descriptions, and phrases that repeat).
+// Prints each against the plain list.
+#include "SearchBenchShape.h"
 #include "common/Settings.h"
 #include "mainwindow/results/ResultList.h"
 #include "mainwindow/results/ResultListModel.h"
@@ -132,10 +134,9 @@ void BM_SearchIntoListView(benchmark::State& state)
 }
 BENCHMARK(BM_SearchIntoListView)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_SortByDescription(benchmark::State& state)
+void SortByDescription(benchmark::State& state, const char* name, const TFileInfos& docs)
 {
     TResultListModel model;
-    const TFileInfos docs = BuildRecords();
     for (auto _ : state) {
         state.PauseTiming();
         model.SetDocuments(docs);
@@ -144,13 +145,31 @@ void BM_SortByDescription(benchmark::State& state)
         model.SortRows(3, Qt::AscendingOrder);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(s);
-        auto it = g_best.find("sort by description");
+        auto it = g_best.find(name);
         if (it == g_best.end() || s < it->second)
-            g_best["sort by description"] = s;
+            g_best[name] = s;
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+void BM_SortByDescription(benchmark::State& state)
+{
+    SortByDescription(state, "sort by description", BuildRecords());
+}
 BENCHMARK(BM_SortByDescription)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Descriptions as the search benches make them: three of twenty words, so that many rows
+// share long beginnings and only 8000 texts are distinct.
+void BM_SortByRepeatedDescriptions(benchmark::State& state)
+{
+    TFileInfos docs = BuildRecords();
+    QRandomGenerator rnd(42);
+    const auto word = [&] { return QString::fromLatin1(searchbench::kWords[rnd.bounded(searchbench::kWordCount)]); };
+    for (TFileInfo& f : docs)
+        f.Description = QStringLiteral("%1 %2 of the %3").arg(word(), word(), word());
+    SortByDescription(state, "sort by repeated phrases", docs);
+}
+BENCHMARK(BM_SortByRepeatedDescriptions)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void PrintRatios()
 {

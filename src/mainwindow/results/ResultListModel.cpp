@@ -2,6 +2,7 @@
 
 #include "common/SideBySide.h"
 #include "common/SysIcons.h"
+#include "mainwindow/results/CaseFoldedText.h"
 #include "mainwindow/results/TextSortOrder.h"
 
 #include <QColor>
@@ -14,6 +15,7 @@
 
 namespace {
 constexpr size_t kRowsPerFoldShare = 4096; // below this one thread folds the sort keys
+constexpr size_t kFoldAhead = 8;           // rows read ahead while folding
 } // namespace
 
 TResultListModel::TResultListModel(QObject* parent)
@@ -189,14 +191,16 @@ void TResultListModel::SetColumnTitle(int column, const QString& title)
 void TResultListModel::Reorder(const std::vector<size_t>& order)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newRow(order.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        newRow[order[i]] = int(i);
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
-    to.reserve(from.size());
-    for (const QModelIndex& i : from)
-        to.append(index(newRow[size_t(i.row())], i.column()));
+    if (!from.isEmpty()) {
+        std::vector<int> newRow(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            newRow[order[i]] = int(i);
+        to.reserve(from.size());
+        for (const QModelIndex& i : from)
+            to.append(index(newRow[size_t(i.row())], i.column()));
+    }
     m_rows = TakeInOrder(order);
     RowIndexChanged();
     changePersistentIndexList(from, to);
@@ -216,9 +220,7 @@ void TResultListModel::SortRows(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ResultColumnCount || m_rows.size() < 2)
         return;
-    std::vector<size_t> keys(m_rows.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        keys[i] = i;
+    std::vector<size_t> keys;
     const bool ascending = order == Qt::AscendingOrder;
     if (column == 2 || column == 3) {
         // Text columns: the rows' case-folded texts (folded once per record) in the order
@@ -227,12 +229,20 @@ void TResultListModel::SortRows(int column, Qt::SortOrder order)
         std::vector<std::u16string_view> texts(m_rows.size());
         SideBySide(m_rows.size(), kRowsPerFoldShare, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
+                // The rows and their texts lie far apart: both are fetched ahead.
+                if (i + 2 * kFoldAhead < end)
+                    __builtin_prefetch(&SortSource(*m_rows[i + 2 * kFoldAhead], column));
+                if (i + kFoldAhead < end)
+                    __builtin_prefetch(SortSource(*m_rows[i + kFoldAhead], column).constData());
                 const QString& key = SortKeyOf(*m_rows[i], column);
                 texts[i] = std::u16string_view(reinterpret_cast<const char16_t*>(key.utf16()), size_t(key.size()));
             }
         });
         keys = StableTextOrder(texts, ascending);
     } else {
+        keys.resize(m_rows.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            keys[i] = i;
         std::stable_sort(keys.begin(), keys.end(), [this, column, ascending](size_t a, size_t b) {
             const int c = CompareFileInfos(m_rows[a]->Info, m_rows[b]->Info, column);
             return ascending ? c < 0 : c > 0;
@@ -284,10 +294,15 @@ void TResultListModel::ApplyExtensionFilter(const QStringList& extensions)
     SetFilter(ExtensionFilter(extensions));
 }
 
+const QString& TResultListModel::SortSource(const TRow& row, int column)
+{
+    return column == 2 ? row.Info.FullPath : row.Info.Description;
+}
+
 const QString& TResultListModel::SortKeyOf(TRow& row, int column)
 {
     if (row.SortKeyColumn != column) {
-        row.SortKey = (column == 2 ? row.Info.FullPath : row.Info.Description).toCaseFolded();
+        row.SortKey = CaseFoldedText(SortSource(row, column));
         row.SortKeyColumn = column;
     }
     return row.SortKey;

@@ -104,6 +104,7 @@ private:
     std::vector<TRow*> TakeInOrder(const std::vector<size_t>& order) const;
     void RowIndexChanged() { m_rowOfValid = false; }
     void ApplyFilterToRows();
+    static const QString& SortSource(const TRow& row, int column); // the text a key is folded from
     const QString& SortKeyOf(TRow& row, int column);
 
     std::unique_ptr<TRow[]> m_block; // the rows of the last fill; removed ones stay, emptied

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
@@ -165,6 +166,27 @@ TEST(ResultListModelSort, BothDirectionsAreStableAndNodesFollowTheirRows)
 
     m.SortRows(0, Qt::DescendingOrder);
     EXPECT_EQ(m.Record(0).ServerID, 2);
+}
+
+// What a view holds on to (its current cell, its selection) stays on the same records.
+TEST(ResultListModelSort, PersistentIndexesFollowTheirRows)
+{
+    TResultListModel m;
+    m.SetDocuments({Doc(1, 1, "/x1", "d", 4.0), Doc(1, 2, "/x2", "a", 3.0), Doc(1, 3, "/x3", "c", 1.0), Doc(1, 4, "/x4", "b", 2.0)});
+    const QPersistentModelIndex ofC(m.index(2, 3)), ofD(m.index(0, 1));
+    const struct {
+        int Column;
+        Qt::SortOrder Order;
+        int RowOfC, RowOfD;
+    } cases[] = {{3, Qt::AscendingOrder, 2, 3}, {3, Qt::DescendingOrder, 1, 0}, {4, Qt::AscendingOrder, 0, 3}};
+    for (const auto& c : cases) {
+        m.SortRows(c.Column, c.Order);
+        EXPECT_EQ(ofC.row(), c.RowOfC) << c.Column;
+        EXPECT_EQ(ofC.column(), 3);
+        EXPECT_EQ(ofD.row(), c.RowOfD) << c.Column;
+        EXPECT_EQ(ofD.column(), 1);
+        EXPECT_EQ(m.Record(ofC.row()).FileID, 3);
+    }
 }
 
 TEST(ResultListModelSort, TextColumnsSortAsTheCompareOrdersThem)
