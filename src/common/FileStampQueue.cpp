@@ -3,6 +3,7 @@
 #include "common/SideBySide.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace {
 
@@ -48,9 +49,14 @@ void TFileStampQueue::Hand()
         m_batches.push_back(std::move(m_filling));
     }
     m_changed.notify_one();
-    // A helper is started only once there is work for it, so short lists start none.
-    if (m_helpers.size() < HelpersWanted())
-        m_helpers.emplace_back([this] { HelperLoop(); });
+    // A helper is started only once there is work for it, so short lists start none. Without
+    // a thread to be had, the caller reads the batches itself when it writes them in.
+    if (m_helpers.size() < HelpersWanted()) {
+        try {
+            m_helpers.emplace_back([this] { HelperLoop(); });
+        } catch (const std::system_error&) {
+        }
+    }
 }
 
 TFileStampQueue::TBatch* TFileStampQueue::TakeLocked()
