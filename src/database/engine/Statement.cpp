@@ -6,6 +6,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace kv::db {
@@ -16,6 +17,17 @@ QString Shortened(const QString& sql)
 {
     constexpr qsizetype kMax = 200;
     return sql.size() <= kMax ? sql : sql.left(kMax) + QStringLiteral("...");
+}
+
+// The stored bytes of a text value, NULL as no bytes; false for a value of another type.
+bool StoredText(sqlite3_value* value, const unsigned char*& bytes, int& n)
+{
+    const int type = sqlite3_value_type(value);
+    if (type != SQLITE_TEXT && type != SQLITE_NULL)
+        return false;
+    bytes = type == SQLITE_TEXT ? sqlite3_value_text(value) : nullptr;
+    n = bytes ? sqlite3_value_bytes(value) : 0;
+    return true;
 }
 } // namespace
 
@@ -199,56 +211,34 @@ QString Statement::textValue(int column) const
     // The column's value is looked up once: each column accessor finds it again (and takes
     // the connection's mutex), the value's own accessors read it directly.
     sqlite3_value* value = sqlite3_column_value(m_stmt, column);
-    if (sqlite3_value_type(value) == SQLITE_TEXT) {
-        // Most stored texts are ASCII: read from the stored bytes, without SQLite converting
-        // them to UTF-16 in a buffer of its own first. Any other text takes SQLite's conversion.
-        const auto* bytes = sqlite3_value_text(value);
-        const int n = sqlite3_value_bytes(value);
-        if (bytes && IsAsciiBytes(bytes, static_cast<size_t>(n)))
-            return QString::fromLatin1(reinterpret_cast<const char*>(bytes), n);
-    }
+    // Most stored texts are ASCII: read from the stored bytes, without SQLite converting them
+    // to UTF-16 in a buffer of its own first. Any other text takes SQLite's conversion.
+    const unsigned char* bytes = nullptr;
+    int n = 0;
+    if (StoredText(value, bytes, n) && bytes && IsAsciiBytes(bytes, static_cast<size_t>(n)))
+        return QString::fromLatin1(reinterpret_cast<const char*>(bytes), n);
     const void* data = sqlite3_value_text16(value);
     if (!data)
         return QString();
-    const int bytes = sqlite3_value_bytes16(value);
-    return QString(static_cast<const QChar*>(data), bytes / 2);
+    return QString(static_cast<const QChar*>(data), sqlite3_value_bytes16(value) / 2);
 }
 
 QString Statement::joinedTextValue(int first, int second) const
 {
     checkRow(first);
     checkRow(second);
-    const auto asciiOf = [this](int column, const unsigned char*& bytes, int& n) {
-        const int type = sqlite3_column_type(m_stmt, column);
-        if (type == SQLITE_NULL) {
-            bytes = nullptr;
-            n = 0;
-            return true;
-        }
-        if (type != SQLITE_TEXT)
-            return false;
-        bytes = sqlite3_column_text(m_stmt, column);
-        n = sqlite3_column_bytes(m_stmt, column);
-        return true;
-    };
     const unsigned char* a = nullptr;
     const unsigned char* b = nullptr;
     int na = 0, nb = 0;
-    if (asciiOf(first, a, na) && asciiOf(second, b, nb)) {
+    if (StoredText(sqlite3_column_value(m_stmt, first), a, na) && StoredText(sqlite3_column_value(m_stmt, second), b, nb) &&
+        IsAsciiBytes(a, size_t(na)) && IsAsciiBytes(b, size_t(nb))) {
+        if (na + nb == 0)
+            return QString();
         QString joined(na + nb, Qt::Uninitialized);
         char16_t* out = reinterpret_cast<char16_t*>(joined.data());
-        // Widened and checked in one pass; a byte of 0x80 or more sends both to the general read.
-        unsigned char seen = 0;
-        for (int i = 0; i < na; ++i) {
-            out[i] = a[i];
-            seen |= a[i];
-        }
-        for (int i = 0; i < nb; ++i) {
-            out[na + i] = b[i];
-            seen |= b[i];
-        }
-        if (seen < 0x80)
-            return na + nb ? joined : QString();
+        std::copy(a, a + na, out);
+        std::copy(b, b + nb, out + na);
+        return joined;
     }
     return textValue(first) + textValue(second);
 }
