@@ -8,12 +8,16 @@
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowMessages.h"
+#include "mainwindow/scan/ScanHost.h"
 #include "media/MediaDevice.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
+    // Started as the scanner's host, the program runs the driver and nothing else.
+    if (const int hostCode = kv::scanhost::RunScanHostIfAsked(argc, argv); hostCode >= 0)
+        return hostCode;
     ChooseMediaBackend(); // before the application object: the backend is read once
     KvApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kartovia"));

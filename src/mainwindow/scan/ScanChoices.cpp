@@ -1,6 +1,7 @@
 #include "mainwindow/scan/ScanChoices.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool IsFeederSource(const QString& source)
 {
@@ -26,4 +27,31 @@ QList<double> OfferedResolutions(const TScanOption& option)
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
     return values;
+}
+
+std::optional<double> UsableResolution(const TScanOption& option)
+{
+    constexpr double kWanted = 200;
+    if (!option.Usable() || !option.Value.canConvert<double>() || option.Value.toDouble() >= 1)
+        return std::nullopt;
+    if (!option.Numbers.isEmpty()) {
+        std::optional<double> best;
+        for (double v : option.Numbers)
+            if (v >= 1 && (!best || std::abs(v - kWanted) < std::abs(*best - kWanted)))
+                best = v;
+        return best;
+    }
+    if (!option.HasRange)
+        return kWanted;
+    if (option.Max < 1)
+        return std::nullopt;
+    double v = std::clamp(kWanted, option.Min, option.Max);
+    if (option.Step > 0) {
+        v = option.Min + std::round((v - option.Min) / option.Step) * option.Step;
+        while (v < 1)
+            v += option.Step;
+        while (v > option.Max)
+            v -= option.Step;
+    }
+    return v >= 1 ? std::optional<double>(v) : std::nullopt;
 }

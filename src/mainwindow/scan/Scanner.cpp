@@ -1,23 +1,71 @@
 #include "mainwindow/scan/Scanner.h"
 
 #include "mainwindow/scan/SaneFrame.h"
+#include "mainwindow/scan/ScanChoices.h"
+#include "mainwindow/scan/ScanHostProcess.h"
+#include "mainwindow/scan/ScanWire.h"
 
+// Only the option kinds and numbers of the interface: its functions run in the host.
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
 #include <QMetaObject>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
+
+using namespace kv::scanwire;
+
+// An option of the open device as the host describes it.
+struct TSaneOptionInfo {
+    int32_t Index = 0;
+    int32_t Type = 0;
+    int32_t Size = 0;
+    int32_t Cap = 0;
+    int32_t ConstraintType = SANE_CONSTRAINT_NONE;
+    QStringList Strings;
+    std::vector<int32_t> Words; // a word list, or min, max and quant of a range
+    bool HasValue = false;
+    std::string Value;
+};
 
 namespace {
 
 // SANE keeps global state: one object of the program drives it.
 std::atomic<TScanner*> g_owner{nullptr};
 
-QString StatusText(SANE_Status status) { return QString::fromLocal8Bit(sane_strstatus(status)); }
+// A request the driver answers at once; and a look for devices or the opening of one, which
+// may wait for the network or the device itself.
+constexpr int kAnswerMs = 10000;
+constexpr int kSearchMs = 60000;
+// How often a reading looks whether its cancel has run out of time.
+constexpr int kSliceMs = 50;
 
-SANE_Handle Handle(void* h) { return static_cast<SANE_Handle>(h); }
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QString Local(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
+
+// The status and text of a reply that carries them; false when the status is not good.
+bool Succeeded(const std::optional<std::string>& reply, QString* error)
+{
+    if (!reply)
+        return false;
+    TWireIn in(*reply);
+    const int32_t status = in.I32();
+    const QString text = Local(in.Bytes());
+    if (in.Ok() && status == SANE_STATUS_GOOD)
+        return true;
+    if (error)
+        *error = in.Ok() ? text : QStringLiteral("the scanner's driver gave a damaged answer");
+    return false;
+}
+
+TScanOption ScanOption(const TSaneOptionInfo& info);
 
 } // namespace
 
@@ -32,40 +80,77 @@ TScanner::TScanner(QObject* parent) : QObject(parent), PageByteCap(TFrameAssembl
 TScanner::~TScanner()
 {
     Close();
-    if (m_inited) {
-        sane_exit();
+    m_host.reset();
+    if (m_inited)
         g_owner = nullptr;
-    }
 }
 
 bool TScanner::EnsureInit()
 {
-    if (m_inited)
-        return true;
-    TScanner* expected = nullptr;
-    if (!g_owner.compare_exchange_strong(expected, this))
-        return false;
-    SANE_Int version = 0;
-    if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) {
-        g_owner = nullptr;
-        return false;
+    if (!m_inited) {
+        TScanner* expected = nullptr;
+        if (!g_owner.compare_exchange_strong(expected, this))
+            return false;
+        m_inited = true;
     }
-    m_inited = true;
+    if (Host())
+        return true;
+    m_inited = false;
+    g_owner = nullptr;
+    return false;
+}
+
+TScanHostProcess* TScanner::Host(QString* error) const
+{
+    if (m_host && m_host->Alive())
+        return m_host.get();
+    m_host.reset();
+    auto host = std::make_unique<TScanHostProcess>();
+    QString why;
+    if (!host->Start(&why) || (m_open && !Reopen(*host, &why))) {
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    m_host = std::move(host);
+    return m_host.get();
+}
+
+bool TScanner::Reopen(TScanHostProcess& host, QString* error) const
+{
+    TWireOut open;
+    open.Text(m_deviceName.toLocal8Bit().toStdString());
+    if (!Succeeded(host.Call(TMsg::Open, open.Payload(), kSearchMs, error), error))
+        return false;
+    for (const auto& [name, value] : m_settings)
+        if (!SetOptionOn(host, name, value, error))
+            return false;
     return true;
 }
 
 QList<TScanDevice> TScanner::Devices()
 {
     QList<TScanDevice> list;
+    if (m_reading)
+        return m_listed; // the host is busy with the reading
     if (!EnsureInit())
         return list;
-    const SANE_Device** devices = nullptr;
-    if (sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || !devices)
+    TScanHostProcess* host = Host();
+    const std::optional<std::string> reply = host ? host->Call(TMsg::Devices, {}, kSearchMs, nullptr) : std::nullopt;
+    if (!reply)
         return list;
-    for (int i = 0; devices[i]; ++i) {
-        const SANE_Device* d = devices[i];
-        const auto text = [](const char* s) { return s ? QString::fromLocal8Bit(s) : QString(); };
-        list << TScanDevice{text(d->name), text(d->vendor), text(d->model), text(d->type)};
+    TWireIn in(*reply);
+    if (in.I32() != SANE_STATUS_GOOD)
+        return list;
+    const uint32_t count = in.U32();
+    for (uint32_t i = 0; i < count && in.Ok(); ++i) {
+        TScanDevice d;
+        d.Name = Local(in.Bytes());
+        d.Vendor = Local(in.Bytes());
+        d.Model = Local(in.Bytes());
+        d.Type = Local(in.Bytes());
+        if (in.Ok())
+            list << d;
     }
     m_listed = list;
     return list;
@@ -89,15 +174,23 @@ bool TScanner::Open(const QString& name, QString* error)
             *error = QStringLiteral("SANE cannot be initialised");
         return false;
     }
-    SANE_Handle h = nullptr;
-    const SANE_Status status = sane_open(name.toLocal8Bit().constData(), &h);
-    if (status != SANE_STATUS_GOOD || !h) {
-        if (error)
-            *error = StatusText(status);
+    TScanHostProcess* host = Host(error);
+    if (!host)
         return false;
-    }
-    m_handle = h;
+    TWireOut open;
+    open.Text(name.toLocal8Bit().toStdString());
+    if (!Succeeded(host->Call(TMsg::Open, open.Payload(), kSearchMs, error), error))
+        return false;
+    m_open = true;
     m_deviceName = name;
+    m_settings.clear();
+    // A resolution below a dot an inch gives a page of a pixel: the device gets a usable one,
+    // which the dialog then shows and the pages are read at. A device's own usable value stays.
+    for (const char* option : {SANE_NAME_SCAN_RESOLUTION, SANE_NAME_SCAN_X_RESOLUTION, SANE_NAME_SCAN_Y_RESOLUTION}) {
+        const QString optionName = QString::fromLatin1(option);
+        if (const std::optional<double> dpi = UsableResolution(Option(optionName)))
+            SetOption(optionName, *dpi);
+    }
     return true;
 }
 
@@ -108,10 +201,13 @@ void TScanner::Close()
     Join();
     m_reading = false;
     ++m_generation;
-    if (m_handle) {
-        sane_close(Handle(m_handle));
-        m_handle = nullptr;
+    if (m_open) {
+        // A driver that does not close in time is ended with its host.
+        if (m_host && m_host->Alive())
+            m_host->Call(TMsg::Close, {}, kExitGraceMs, nullptr);
+        m_open = false;
         m_deviceName.clear();
+        m_settings.clear();
     }
 }
 
@@ -121,29 +217,53 @@ void TScanner::Join()
         m_worker.join();
 }
 
-int TScanner::OptionIndex(const QString& name) const
+std::optional<TSaneOptionInfo> TScanner::FindOption(TScanHostProcess& host, const QString& name) const
 {
-    if (!m_handle)
-        return -1;
-    const QByteArray wanted = name.toLatin1();
-    for (SANE_Int i = 1;; ++i) {
-        const SANE_Option_Descriptor* d = sane_get_option_descriptor(Handle(m_handle), i);
-        if (!d)
-            return -1;
-        if (d->name && wanted == d->name)
-            return i;
+    TWireOut ask;
+    ask.Text(name.toLatin1().toStdString());
+    const std::optional<std::string> reply = host.Call(TMsg::FindOption, ask.Payload(), kAnswerMs, nullptr);
+    if (!reply)
+        return std::nullopt;
+    TWireIn in(*reply);
+    if (in.U32() != 1)
+        return std::nullopt;
+    TSaneOptionInfo info;
+    info.Index = in.I32();
+    info.Type = in.I32();
+    info.Size = in.I32();
+    info.Cap = in.I32();
+    info.ConstraintType = in.I32();
+    const uint32_t count = in.U32();
+    for (uint32_t i = 0; i < count && in.Ok(); ++i) {
+        if (info.ConstraintType == SANE_CONSTRAINT_STRING_LIST)
+            info.Strings << Local(in.Bytes());
+        else
+            info.Words.push_back(in.I32());
     }
+    info.HasValue = in.I32() == SANE_STATUS_GOOD;
+    info.Value = in.Bytes();
+    if (!in.Ok())
+        return std::nullopt;
+    return info;
 }
 
 TScanOption TScanner::Option(const QString& name) const
 {
+    if (!m_open || m_reading)
+        return {};
+    TScanHostProcess* host = Host();
+    const std::optional<TSaneOptionInfo> d = host ? FindOption(*host, name) : std::nullopt;
+    return d ? ScanOption(*d) : TScanOption();
+}
+
+namespace {
+
+TScanOption ScanOption(const TSaneOptionInfo& info)
+{
     TScanOption option;
-    const int index = OptionIndex(name);
-    if (index < 0 || m_reading)
-        return option;
-    const SANE_Option_Descriptor* d = sane_get_option_descriptor(Handle(m_handle), index);
-    const bool scalar = d->size == SANE_Int(sizeof(SANE_Word));
-    switch (d->type) {
+    const TSaneOptionInfo* d = &info;
+    const bool scalar = d->Size == int32_t(sizeof(SANE_Word));
+    switch (d->Type) {
     case SANE_TYPE_BOOL:
         option.Kind = TScanOption::TKind::Bool;
         break;
@@ -154,67 +274,76 @@ TScanOption TScanner::Option(const QString& name) const
         option.Kind = scalar ? TScanOption::TKind::Fixed : TScanOption::TKind::None;
         break;
     case SANE_TYPE_STRING:
-        option.Kind = d->size > 0 ? TScanOption::TKind::String : TScanOption::TKind::None;
+        option.Kind = d->Size > 0 ? TScanOption::TKind::String : TScanOption::TKind::None;
         break;
     default:
         break;
     }
     if (option.Kind == TScanOption::TKind::None)
         return option;
-    option.Active = SANE_OPTION_IS_ACTIVE(d->cap);
-    option.Settable = SANE_OPTION_IS_SETTABLE(d->cap);
+    option.Active = SANE_OPTION_IS_ACTIVE(d->Cap);
+    option.Settable = SANE_OPTION_IS_SETTABLE(d->Cap);
     const bool fixed = option.Kind == TScanOption::TKind::Fixed;
     const auto number = [fixed](SANE_Word w) { return fixed ? SANE_UNFIX(w) : double(w); };
-    if (d->constraint_type == SANE_CONSTRAINT_STRING_LIST && d->constraint.string_list) {
-        for (int i = 0; d->constraint.string_list[i]; ++i)
-            option.Choices << QString::fromLocal8Bit(d->constraint.string_list[i]);
-    } else if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
-        const SANE_Word count = d->constraint.word_list[0];
-        for (SANE_Word i = 1; i <= count; ++i)
-            option.Numbers << number(d->constraint.word_list[i]);
-    } else if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
+    if (d->ConstraintType == SANE_CONSTRAINT_STRING_LIST) {
+        option.Choices = d->Strings;
+    } else if (d->ConstraintType == SANE_CONSTRAINT_WORD_LIST) {
+        for (const int32_t w : d->Words)
+            option.Numbers << number(w);
+    } else if (d->ConstraintType == SANE_CONSTRAINT_RANGE && d->Words.size() == 3) {
         option.HasRange = true;
-        option.Min = number(d->constraint.range->min);
-        option.Max = number(d->constraint.range->max);
-        option.Step = number(d->constraint.range->quant);
+        option.Min = number(d->Words[0]);
+        option.Max = number(d->Words[1]);
+        option.Step = number(d->Words[2]);
     }
-    if (option.Active) {
-        std::vector<char> buffer(size_t(std::max<SANE_Int>(d->size, SANE_Int(sizeof(SANE_Word)))) + 1, 0);
-        if (sane_control_option(Handle(m_handle), index, SANE_ACTION_GET_VALUE, buffer.data(), nullptr) ==
-            SANE_STATUS_GOOD) {
-            SANE_Word w = 0;
-            std::memcpy(&w, buffer.data(), sizeof w);
-            if (option.Kind == TScanOption::TKind::String)
-                option.Value = QString::fromLocal8Bit(buffer.data());
-            else if (option.Kind == TScanOption::TKind::Bool)
-                option.Value = w != SANE_FALSE;
-            else
-                option.Value = number(w);
-        }
+    if (option.Active && d->HasValue && d->Value.size() >= sizeof(SANE_Word)) {
+        SANE_Word w = 0;
+        std::memcpy(&w, d->Value.data(), sizeof w);
+        if (option.Kind == TScanOption::TKind::String)
+            option.Value = QString::fromLocal8Bit(d->Value.c_str()); // up to its terminator
+        else if (option.Kind == TScanOption::TKind::Bool)
+            option.Value = w != SANE_FALSE;
+        else
+            option.Value = number(w);
     }
     return option;
 }
 
+} // namespace
+
 bool TScanner::SetOption(const QString& name, const QVariant& value, QString* error)
+{
+    if (m_reading) {
+        if (error)
+            *error = QStringLiteral("the scanner is reading");
+        return false;
+    }
+    TScanHostProcess* host = m_open ? Host(error) : nullptr;
+    if (!host && m_open)
+        return false;
+    if (!host || !SetOptionOn(*host, name, value, error))
+        return false;
+    m_settings.append({name, value});
+    return true;
+}
+
+bool TScanner::SetOptionOn(TScanHostProcess& host, const QString& name, const QVariant& value, QString* error) const
 {
     const auto fail = [error](const QString& text) {
         if (error)
             *error = text;
         return false;
     };
-    if (m_reading)
-        return fail(QStringLiteral("the scanner is reading"));
-    const int index = OptionIndex(name);
-    const TScanOption option = Option(name);
-    if (index < 0 || !option.Usable())
+    const std::optional<TSaneOptionInfo> d = FindOption(host, name);
+    const TScanOption option = d ? ScanOption(*d) : TScanOption();
+    if (!d || !option.Usable())
         return fail(QStringLiteral("the scanner has no option %1 to set").arg(name));
-    const SANE_Option_Descriptor* d = sane_get_option_descriptor(Handle(m_handle), index);
-    std::vector<char> buffer(size_t(std::max<SANE_Int>(d->size, SANE_Int(sizeof(SANE_Word)))), 0);
+    std::string bytes(size_t(std::max<int32_t>(d->Size, int32_t(sizeof(SANE_Word)))), '\0');
     if (option.Kind == TScanOption::TKind::String) {
         const QByteArray text = value.toString().toLocal8Bit();
-        if (text.size() >= d->size)
+        if (text.size() >= d->Size)
             return fail(QStringLiteral("the value is too long for the option %1").arg(name));
-        std::memcpy(buffer.data(), text.constData(), size_t(text.size()));
+        std::memcpy(bytes.data(), text.constData(), size_t(text.size()));
     } else {
         SANE_Word w = 0;
         if (option.Kind == TScanOption::TKind::Bool)
@@ -223,12 +352,13 @@ bool TScanner::SetOption(const QString& name, const QVariant& value, QString* er
             w = SANE_FIX(value.toDouble());
         else
             w = SANE_Word(qRound(value.toDouble()));
-        std::memcpy(buffer.data(), &w, sizeof w);
+        std::memcpy(bytes.data(), &w, sizeof w);
     }
-    const SANE_Status status =
-        sane_control_option(Handle(m_handle), index, SANE_ACTION_SET_VALUE, buffer.data(), nullptr);
-    if (status != SANE_STATUS_GOOD)
-        return fail(StatusText(status));
+    TWireOut set;
+    set.I32(d->Index).Text(bytes);
+    QString why = QStringLiteral("the scanner's driver does not answer");
+    if (!Succeeded(host.Call(TMsg::SetValue, set.Payload(), kAnswerMs, &why), &why))
+        return fail(why);
     return true;
 }
 
@@ -253,35 +383,50 @@ void TScanner::Resolution(double& xDpi, double& yDpi) const
 
 bool TScanner::Start(bool untilEmpty)
 {
-    if (!m_handle || m_reading)
+    if (!m_open || m_reading)
         return false;
     Join();
     double xDpi = 0;
     double yDpi = 0;
     Resolution(xDpi, yDpi);
+    QString error;
+    TScanHostProcess* host = Host(&error);
     m_cancel = false;
     m_reading = true;
     const unsigned generation = ++m_generation;
-    m_worker = std::thread([this, untilEmpty, xDpi, yDpi, generation] { ReadPages(untilEmpty, xDpi, yDpi, generation); });
+    TWireOut start;
+    start.U32(untilEmpty ? 1 : 0);
+    if (!host || !host->Send(TMsg::Start, start.Payload())) {
+        // The device could not be had again: the reading ends at once with the reason.
+        if (error.isEmpty())
+            error = host ? host->EndText() : QStringLiteral("the scanner's driver has ended");
+        QMetaObject::invokeMethod(
+            this,
+            [this, error, generation] {
+                if (generation != m_generation)
+                    return;
+                m_reading = false;
+                emit readingEnded(TScanEnd::Error, error, 0);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    m_worker = std::thread([this, host, xDpi, yDpi, generation] { ReadPages(host, xDpi, yDpi, generation); });
     return true;
 }
 
 void TScanner::Cancel()
 {
-    if (!m_reading || !m_handle)
+    if (!m_reading || !m_host)
         return;
-    m_cancel = true;
-    // SANE allows this while another thread is inside sane_read.
-    const std::lock_guard<std::mutex> lock(m_cancelLock);
-    if (m_pageStarted)
-        sane_cancel(Handle(m_handle));
+    if (!m_cancel.exchange(true))
+        m_cancelAtMs = NowMs();
+    m_host->Send(TMsg::Cancel);
 }
 
-void TScanner::ReadPages(bool untilEmpty, double xDpi, double yDpi, unsigned generation)
+void TScanner::ReadPages(TScanHostProcess* host, double xDpi, double yDpi, unsigned generation)
 {
-    SANE_Handle h = Handle(m_handle);
     TFrameAssembler assembler(PageByteCap);
-    std::vector<SANE_Byte> buffer(size_t(1) << 16);
     TScanEnd end = TScanEnd::Done;
     QString error;
     int pages = 0;
@@ -289,99 +434,100 @@ void TScanner::ReadPages(bool untilEmpty, double xDpi, double yDpi, unsigned gen
     const auto post = [this](auto&& call) {
         QMetaObject::invokeMethod(this, std::forward<decltype(call)>(call), Qt::QueuedConnection);
     };
-
-    const auto failed = [&](SANE_Status status) {
-        if (status == SANE_STATUS_CANCELLED || m_cancel) {
-            end = TScanEnd::Cancelled;
-        } else if (status == SANE_STATUS_NO_DOCS) {
-            end = TScanEnd::NoDocuments;
-        } else {
-            end = TScanEnd::Error;
-            error = StatusText(status);
-        }
+    // A frame the assembler refused ends the reading with its error: the host is told to stop,
+    // and what it still sends is passed over.
+    bool refused = false;
+    int64_t refusedAtMs = 0;
+    const auto refuse = [&] {
+        if (error.isEmpty())
+            error = QStringLiteral("the scanner delivered more bytes than asked for");
+        refused = true;
+        refusedAtMs = NowMs();
+        host->Send(TMsg::Cancel);
     };
 
-    for (bool more = true; more;) {
-        if (m_cancel) {
-            end = TScanEnd::Cancelled;
-            break;
-        }
-        SANE_Status status = sane_start(h);
-        if (status != SANE_STATUS_GOOD) {
-            failed(status);
-            break;
-        }
-        {
-            const std::lock_guard<std::mutex> lock(m_cancelLock);
-            m_pageStarted = true;
-        }
-        if (m_cancel) {
-            end = TScanEnd::Cancelled; // asked before the page began
-            break;
-        }
-        SANE_Parameters p{};
-        status = sane_get_parameters(h, &p);
-        if (status != SANE_STATUS_GOOD) {
-            failed(status);
-            break;
-        }
-        const TFrameParams params{int(p.format), p.last_frame != SANE_FALSE, p.bytes_per_line, p.pixels_per_line,
-                                  p.lines, p.depth};
-        if (!assembler.BeginFrame(params, &error)) {
-            end = TScanEnd::Error;
-            break;
-        }
-        bool frameOk = true;
-        for (;;) {
-            SANE_Int length = 0;
-            status = sane_read(h, buffer.data(), SANE_Int(buffer.size()), &length);
-            if (status == SANE_STATUS_EOF)
-                break;
-            if (status != SANE_STATUS_GOOD) {
-                failed(status);
-                frameOk = false;
+    for (bool ended = false; !ended;) {
+        TMsg type{};
+        std::string payload;
+        const TReadResult r = host->Read(kSliceMs, type, payload);
+        if (r == TReadResult::Timeout) {
+            const int64_t since = refused ? refusedAtMs : m_cancel ? m_cancelAtMs.load() : 0;
+            if (since && NowMs() - since > kCancelBoundMs) {
+                // The driver does not stop: it ends with its host.
+                host->Kill();
+                end = refused ? TScanEnd::Error : TScanEnd::Cancelled;
                 break;
             }
-            if (length < 0 || size_t(length) > buffer.size() ||
-                !assembler.Append(reinterpret_cast<const char*>(buffer.data()), size_t(length), &error)) {
-                if (error.isEmpty())
-                    error = QStringLiteral("the scanner delivered more bytes than asked for");
+            continue;
+        }
+        if (r == TReadResult::Closed) {
+            end = TScanEnd::Error;
+            if (!refused)
+                error = host->EndText();
+            break;
+        }
+        TWireIn in(payload);
+        switch (type) {
+        case TMsg::Frame: {
+            TFrameParams params;
+            params.Format = in.I32();
+            params.LastFrame = in.I32() != 0;
+            params.BytesPerLine = in.I32();
+            params.PixelsPerLine = in.I32();
+            params.Lines = in.I32();
+            params.Depth = in.I32();
+            if (!refused && (!in.Ok() || !assembler.BeginFrame(params, &error)))
+                refuse();
+            break;
+        }
+        case TMsg::Data:
+            if (!refused && !assembler.Append(payload.data(), payload.size(), &error))
+                refuse();
+            break;
+        case TMsg::FrameEnd: {
+            if (refused)
+                break;
+            if (!assembler.EndFrame(&error)) {
+                refuse();
+                break;
+            }
+            if (m_cancel || !assembler.PageComplete())
+                break; // a page cut short by the cancel is no page; or the next colour frame follows
+            QImage page = assembler.TakePage(&error);
+            if (page.isNull()) {
+                refuse();
+                break;
+            }
+            ++pages;
+            post([this, page = std::move(page), xDpi, yDpi, generation] {
+                if (generation == m_generation)
+                    emit pageReceived(page, xDpi, yDpi);
+            });
+            break;
+        }
+        case TMsg::Ended: {
+            ended = true;
+            const uint32_t hostEnd = in.U32();
+            const QString text = Local(in.Bytes());
+            if (refused)
                 end = TScanEnd::Error;
-                frameOk = false;
-                break;
+            else if (!in.Ok() || hostEnd > uint32_t(TScanEnd::Error)) {
+                end = TScanEnd::Error;
+                error = QStringLiteral("the scanner's driver gave a damaged answer");
+            } else {
+                end = TScanEnd(hostEnd);
+                error = text;
             }
-        }
-        if (!frameOk)
-            break;
-        if (!assembler.EndFrame(&error)) {
-            end = TScanEnd::Error;
             break;
         }
-        if (m_cancel) {
-            end = TScanEnd::Cancelled; // the page cut short by the cancel is no page
+        default:
             break;
         }
-        if (!assembler.PageComplete())
-            continue; // the next colour frame of a three-pass page
-        QImage page = assembler.TakePage(&error);
-        if (page.isNull()) {
-            end = TScanEnd::Error;
-            break;
-        }
-        ++pages;
-        post([this, page = std::move(page), xDpi, yDpi, generation] {
-            if (generation == m_generation)
-                emit pageReceived(page, xDpi, yDpi);
-        });
-        more = untilEmpty;
-    }
-    {
-        const std::lock_guard<std::mutex> lock(m_cancelLock);
-        m_pageStarted = false;
-        sane_cancel(h);
     }
     if (m_cancel && end == TScanEnd::Error)
         end = TScanEnd::Cancelled; // what the driver reports after a cancel follows from it
+    if (end == TScanEnd::Cancelled || end == TScanEnd::Error)
+        host->Stop(kExitGraceMs); // its driver may be left with a lock held; the next use starts anew
     post([this, end, error, pages, generation] {
         if (generation != m_generation)
             return;

@@ -1,9 +1,14 @@
 #pragma once
 // The program's scanner over SANE: the device list, the options of the open device, and the
-// reading of pages on a worker thread. SANE is initialised on first use and ended with the
-// object; the library allows one such object per program. Pages are assembled from the
-// driver's frames by TFrameAssembler and reach pageReceived on the object's own (GUI) thread,
-// in order, followed by one readingEnded.
+// reading of pages on a worker thread. SANE runs in a scan host process of its own (see
+// ScanHost.h), started on first use and ended with the object; one such object drives it per
+// program. Pages are assembled from the driver's frames by TFrameAssembler and reach
+// pageReceived on the object's own (GUI) thread, in order, followed by one readingEnded.
+//
+// A cancel ends the reading within kCancelBoundMs, whatever the driver does: a host that does
+// not end its reading in time is ended by force. A reading that was cancelled or failed also
+// ends its host, since the driver's threads may have died with a lock held; the next use
+// starts a new one and opens the device again with the options set since Open.
 
 #include <QImage>
 #include <QList>
@@ -14,8 +19,14 @@
 
 #include <atomic>
 #include <cstddef>
-#include <mutex>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
+
+class TScanHostProcess;
+struct TSaneOptionInfo;
 
 struct TScanDevice {
     QString Name;
@@ -49,6 +60,10 @@ enum class TScanEnd { Done, NoDocuments, Cancelled, Error };
 class TScanner : public QObject {
     Q_OBJECT
 public:
+    // From a cancel to the reading's end, at most; and what the host has to end when asked.
+    static constexpr int kCancelBoundMs = 3000;
+    static constexpr int kExitGraceMs = 2000;
+
     explicit TScanner(QObject* parent = nullptr);
     ~TScanner() override;
     TScanner(const TScanner&) = delete;
@@ -65,7 +80,7 @@ public:
     // Opens a device by its name (closing the one open); false with the driver's reason.
     bool Open(const QString& name, QString* error = nullptr);
     void Close();
-    bool IsOpen() const { return m_handle != nullptr; }
+    bool IsOpen() const { return m_open; }
     const QString& DeviceName() const { return m_deviceName; }
     // What the device list said of the open device (its name when it was not listed).
     QString DeviceLabel() const;
@@ -90,20 +105,24 @@ signals:
 
 private:
     bool EnsureInit();
-    int OptionIndex(const QString& name) const;
-    void ReadPages(bool untilEmpty, double xDpi, double yDpi, unsigned generation);
+    // The running host with the open device as it was left; a new one when the last ended.
+    TScanHostProcess* Host(QString* error = nullptr) const;
+    bool Reopen(TScanHostProcess& host, QString* error) const;
+    std::optional<TSaneOptionInfo> FindOption(TScanHostProcess& host, const QString& name) const;
+    bool SetOptionOn(TScanHostProcess& host, const QString& name, const QVariant& value, QString* error) const;
+    void ReadPages(TScanHostProcess* host, double xDpi, double yDpi, unsigned generation);
     void Join();
 
     bool m_inited = false;
-    void* m_handle = nullptr; // SANE_Handle
+    mutable std::unique_ptr<TScanHostProcess> m_host;
+    bool m_open = false;
     QString m_deviceName;
+    // The options set since Open, in their order: a new host gets them again.
+    QList<std::pair<QString, QVariant>> m_settings;
     QList<TScanDevice> m_listed; // the last device list
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};
-    // The driver is told to cancel only while a page is being read (some drivers stop threads
-    // of their own then, and must not be asked between pages); guarded by m_cancelLock.
-    std::mutex m_cancelLock;
-    bool m_pageStarted = false;
+    std::atomic<int64_t> m_cancelAtMs{0};
     bool m_reading = false;
     // Each reading's number: what a closed reading still posts is dropped.
     unsigned m_generation = 0;

@@ -2,6 +2,7 @@
 // SANE on its test driver only: SANE_CONFIG_DIR names a folder of this suite (no trailing
 // ":", so no system configuration is read), set before the scanner first starts SANE.
 
+#include "mainwindow/scan/ScanHostProcess.h"
 #include "mainwindow/scan/Scanner.h"
 
 #include <QCoreApplication>
@@ -13,11 +14,13 @@
 
 namespace kvtest {
 
-// "sane" holds one test device, "sane-none" no driver at all. SANE reads the variable once
-// per process, so a test case keeps to one folder (ctest runs each case on its own).
+// "sane" holds one test device, "sane-none" no driver at all. Each scan host reads the
+// variable when it starts; a test case keeps to one folder all the same. The hosts are the
+// program built beside this suite.
 inline void UseSaneConfig(const char* folder)
 {
     qputenv("SANE_CONFIG_DIR", QByteArray(KV_SANE_FIXTURES) + '/' + folder);
+    TScanHostProcess::SetProgram(QStringLiteral(KV_SCAN_HOST_PROGRAM));
 }
 
 struct TScannedPage {

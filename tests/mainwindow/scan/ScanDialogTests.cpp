@@ -3,6 +3,7 @@
 
 #include "common/Settings.h"
 #include "mainwindow/scan/ScanAcquireForm.h"
+#include "mainwindow/scan/ScanChoices.h"
 #include "mainwindow/scan/ScanSourceForm.h"
 
 #include <QComboBox>
@@ -136,4 +137,69 @@ TEST(ScanAcquireForm, TranslatedTexts)
     TScanSourceForm source(nullptr, {}, QString());
     EXPECT_EQ(source.windowTitle(), QStringLiteral("Select scanner"));
     Optionen = TOptionen{};
+}
+
+TEST(ScanAcquireForm, ADeviceStartingBelowADotAnInchScansAtAUsableResolution)
+{
+    // The test driver as it starts: no option set here. It starts at 50/65536 dpi.
+    UseSaneConfig("sane");
+    TScanner scanner;
+    ASSERT_TRUE(scanner.Open(QStringLiteral("test:0")));
+    std::vector<std::pair<QImage, double>> pages;
+    TScanAcquireForm form(scanner, [&](const QImage& page, double xDpi, double) { pages.emplace_back(page, xDpi); });
+    EXPECT_EQ(form.AufloesungBox->currentText(), QStringLiteral("200"));
+    EXPECT_DOUBLE_EQ(scanner.Option(QStringLiteral("resolution")).Value.toDouble(), 200.0);
+    const double widthMm = scanner.Option(QStringLiteral("br-x")).Value.toDouble() -
+                           scanner.Option(QStringLiteral("tl-x")).Value.toDouble();
+    form.ScanButton->click();
+    ASSERT_TRUE(WaitForReading(form));
+    ASSERT_EQ(form.LastEnd(), TScanEnd::Done) << form.LastError().toStdString();
+    ASSERT_EQ(pages.size(), 1u);
+    // The pixels and the resolution the page is labelled with agree.
+    EXPECT_DOUBLE_EQ(pages[0].second, 200.0);
+    EXPECT_NEAR(pages[0].first.width(), widthMm / 25.4 * 200, 2.0);
+}
+
+TEST(ScanAcquireForm, UsableResolutionOfADeviceStartingBelowADot)
+{
+    const auto range = [](double value, double min, double max, double step) {
+        TScanOption o;
+        o.Kind = TScanOption::TKind::Fixed;
+        o.Active = o.Settable = true;
+        o.HasRange = true;
+        o.Min = min;
+        o.Max = max;
+        o.Step = step;
+        o.Value = value;
+        return o;
+    };
+    const auto list = [](double value, QList<double> numbers) {
+        TScanOption o;
+        o.Kind = TScanOption::TKind::Int;
+        o.Active = o.Settable = true;
+        o.Numbers = std::move(numbers);
+        o.Value = value;
+        return o;
+    };
+    TScanOption fixedOnly = range(0.0007, 1, 1200, 1);
+    fixedOnly.Settable = false;
+    TScanOption unlisted = list(0.5, {});
+    const struct {
+        const char* name;
+        TScanOption option;
+        std::optional<double> wanted;
+    } cases[] = {
+        {"the test driver's range", range(50.0 / 65536, 1, 1200, 1), 200},
+        {"a range above 200", range(0.5, 300, 1200, 0), 300},
+        {"a range below 200", range(0.5, 1, 150, 0), 150},
+        {"a range's steps", range(0.5, 1, 1200, 7), 197},
+        {"a range wholly below a dot", range(0.5, 0, 0.9, 0), std::nullopt},
+        {"the nearest listed value", list(0, {75, 150, 300}), 150},
+        {"listed values below a dot are passed over", list(0, {0.5, 600}), 600},
+        {"no range and no list", unlisted, 200},
+        {"a usable value stays", range(75, 1, 1200, 1), std::nullopt},
+        {"an option that cannot be set", fixedOnly, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UsableResolution(c.option), c.wanted) << c.name;
 }
