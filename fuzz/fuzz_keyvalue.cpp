@@ -17,6 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         (void)RemoteProgramVersion(VersionValue(lines, QStringLiteral("program")), separator);
     }
+    // A file's entry is a size that is no negative number and a hash of 32 bytes.
+    for (const QString& name : {QStringLiteral("kartovia"), QStringLiteral("Help_DEU.zip")}) {
+        const std::optional<TFileEntry> entry = FileEntry(lines, name);
+        if (entry && (entry->Size < 0 || entry->Sha256.size() != 32))
+            __builtin_trap();
+    }
     (void)VersionValue(lines, QStringLiteral("RefEMail"));
     (void)ProgressText(qint64(size), qint64(size) / 2, 1, QStringLiteral("bytes"));
     return 0;

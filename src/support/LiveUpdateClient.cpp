@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
@@ -24,6 +25,14 @@ namespace {
 constexpr qint64 kSignatureCap = 1024;
 
 bool IsHttps(const QUrl& url) { return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0; }
+
+// A file's detached signature lies beside it.
+QUrl SignatureUrl(const QUrl& url)
+{
+    QUrl signature = url;
+    signature.setPath(url.path() + QStringLiteral(".sig"));
+    return signature;
+}
 
 // Removes the part file unless the download was put in place.
 struct TPartFile {
@@ -94,7 +103,7 @@ void TUpdateClient::Transfer(const QUrl& url, qint64 cap, QIODevice& sink)
             return;
         received += block.size();
         if (received > cap) {
-            refused = QStringLiteral("The download is larger than %1 bytes: %2").arg(cap).arg(url.toDisplayString());
+            refused = QStringLiteral("The download is larger than %1 bytes: %2").arg(QString::number(cap), url.toDisplayString());
             reply->abort();
             return;
         }
@@ -135,7 +144,7 @@ void TUpdateClient::Transfer(const QUrl& url, qint64 cap, QIODevice& sink)
     if (writeFailed)
         throw EFehler(QStringLiteral("The download could not be written: %1").arg(url.toDisplayString()));
     if (status != 200)
-        throw EFehler(status ? QStringLiteral("The server answered %1 for %2").arg(status).arg(url.toDisplayString())
+        throw EFehler(status ? QStringLiteral("The server answered %1 for %2").arg(QString::number(status), url.toDisplayString())
                              : errorText);
     if (error != QNetworkReply::NoError)
         throw EFehler(errorText);
@@ -152,9 +161,25 @@ QByteArray TUpdateClient::Get(const QUrl& url, qint64 cap)
     return data;
 }
 
-void TUpdateClient::Download(const QUrl& url, const QString& target, qint64 cap,
+QByteArray TUpdateClient::GetSigned(const QUrl& url, qint64 cap)
+{
+    const QByteArray data = Get(url, cap);
+    QByteArray signature;
+    try {
+        signature = Get(SignatureUrl(url), kSignatureCap);
+    } catch (const EFehler& e) {
+        throw EFehler(QStringLiteral("The signature of %1 cannot be fetched: %2").arg(url.toDisplayString(), e.message()));
+    }
+    if (!VerifySignature(data, signature, m_server.PublisherKey))
+        throw EFehler(QStringLiteral("%1 carries no valid signature of the publisher").arg(url.toDisplayString()));
+    return data;
+}
+
+void TUpdateClient::Download(const QUrl& url, const QString& target, const TFileEntry& entry, qint64 cap,
                              const std::function<QString(const QString& partFile)>& check)
 {
+    if (entry.Size > cap)
+        throw EFehler(QStringLiteral("The download is larger than %1 bytes: %2").arg(QString::number(cap), url.toDisplayString()));
     TPartFile part{target + QStringLiteral(".part")};
     const QByteArray partName = QFile::encodeName(part.Path);
     // A part left by an earlier run is dropped; the new one is ours alone (no link followed).
@@ -168,13 +193,15 @@ void TUpdateClient::Download(const QUrl& url, const QString& target, qint64 cap,
             ::close(fd);
             throw EFehler(QStringLiteral("%1 cannot be written").arg(part.Path));
         }
-        Transfer(url, cap, file);
+        // One byte beyond the signed size is enough to tell the file is not the one named.
+        Transfer(url, entry.Size + 1, file);
         if (!file.flush() || ::fsync(file.handle()) != 0)
             throw EFehler(QStringLiteral("%1 cannot be written").arg(part.Path));
     }
-    QUrl signatureUrl = url;
-    signatureUrl.setPath(url.path() + QStringLiteral(".sig"));
-    const QByteArray signature = Get(signatureUrl, kSignatureCap);
+    if (QFileInfo(part.Path).size() != entry.Size || FileSha256(part.Path) != entry.Sha256)
+        throw EFehler(QStringLiteral("The download is not the file the version file names: %1")
+                          .arg(url.toDisplayString()));
+    const QByteArray signature = Get(SignatureUrl(url), kSignatureCap);
     if (!VerifyFileSignature(part.Path, signature, m_server.PublisherKey))
         throw EFehler(QStringLiteral("The download carries no valid signature of the publisher: %1")
                           .arg(url.toDisplayString()));

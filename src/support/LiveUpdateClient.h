@@ -1,7 +1,9 @@
 #pragma once
 // The live update's transfers: the version file and the downloads of the update server, over
-// https only. A download lands in "<name>.part" and is renamed into place only when it is
-// complete, within its size cap and signed by the publisher; every failure removes the part.
+// https only. The version file counts only with the publisher's signature beside it. A download
+// lands in "<name>.part" and is renamed into place only when it is complete, has the size and
+// SHA-256 the signed version file names for it and is signed by the publisher; every failure
+// and every cancel removes the part.
 
 #include <QByteArray>
 #include <QList>
@@ -12,6 +14,8 @@
 #include <QSslCertificate>
 #include <QString>
 #include <QUrl>
+
+#include "support/LiveUpdateVersions.h"
 
 #include <functional>
 
@@ -44,9 +48,12 @@ public:
 
     // GET into memory, at most cap bytes. Raises EFehler on any failure, EAbbruch on Abort.
     QByteArray Get(const QUrl& url, qint64 cap);
-    // GET url into target through target + ".part"; its signature at url + ".sig" must verify and
-    // check (when given) answer no error text before the part is renamed onto target.
-    void Download(const QUrl& url, const QString& target, qint64 cap,
+    // GET url and its signature at url + ".sig"; the bytes only when the signature verifies.
+    QByteArray GetSigned(const QUrl& url, qint64 cap);
+    // GET url into target through target + ".part". Its size and SHA-256 must equal entry, its
+    // signature at url + ".sig" must verify and check (when given) must answer no error text
+    // before the part is renamed onto target.
+    void Download(const QUrl& url, const QString& target, const TFileEntry& entry, qint64 cap,
                   const std::function<QString(const QString& partFile)>& check = {});
     // Aborts the running transfer; it and every later one raise EAbbruch until ClearAbort.
     void Abort();

@@ -96,6 +96,23 @@ TUpdateOffer DecideUpdate(const QStringList& lines, const QString& language, con
     return offer;
 }
 
+QString EntrySizeKey(const QString& name) { return name + QStringLiteral(".size"); }
+QString EntryHashKey(const QString& name) { return name + QStringLiteral(".sha256"); }
+
+std::optional<TFileEntry> FileEntry(const QStringList& lines, const QString& name)
+{
+    static const QRegularExpression size(QStringLiteral("^\\d{1,18}$"));
+    static const QRegularExpression hash(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    const QString sizeText = VersionValue(lines, EntrySizeKey(name)).trimmed();
+    const QString hashText = VersionValue(lines, EntryHashKey(name)).trimmed();
+    if (!size.match(sizeText).hasMatch() || !hash.match(hashText).hasMatch())
+        return std::nullopt;
+    TFileEntry entry;
+    entry.Size = sizeText.toLongLong();
+    entry.Sha256 = QByteArray::fromHex(hashText.toLatin1());
+    return entry;
+}
+
 QString ProgressText(qint64 received, qint64 contentLength, qint64 blockSize, const QString& bytesWord)
 {
     if (contentLength > 0) {

@@ -1,11 +1,15 @@
 #pragma once
-// What the version file offers: its key=value lines and the version values read from them,
-// each with its fixed default for text that is no number.
+// What the version file offers: its key=value lines, the version values read from them, each
+// with its fixed default for text that is no number, and the size and SHA-256 of every file it
+// offers. The publisher signs the whole version file, so these entries tie each download to
+// its name and to the versions beside it.
 
 #include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The lines of the version file (CR LF, LF or CR ends; decoded UTF-8, else Windows-1252).
 QStringList VersionFileLines(const QByteArray& bytes);
@@ -32,6 +36,17 @@ struct TUpdateOffer {
 // Compares the version file with the program and the installed help of language.
 TUpdateOffer DecideUpdate(const QStringList& lines, const QString& language, const QString& localHelpText,
                           QChar decimalSeparator);
+
+// A download as the version file names it: name + ".size" (bytes, decimal) and
+// name + ".sha256" (64 hex digits).
+struct TFileEntry {
+    qint64 Size = 0;
+    QByteArray Sha256; // 32 bytes
+};
+QString EntrySizeKey(const QString& name);
+QString EntryHashKey(const QString& name);
+// The entry of the file name; none when either value is missing or malformed.
+std::optional<TFileEntry> FileEntry(const QStringList& lines, const QString& name);
 
 // The progress text of a transfer: "%d %%" of the announced length (at most 100), else the
 // size of the block just received and bytesWord.

@@ -21,7 +21,8 @@ QString UpdateScriptText(const QString& exeName, int timeoutSeconds)
     const QString program = ShellQuoted(exe.absoluteFilePath());
     const QString download = ShellQuoted(exe.absolutePath() + u'/' + QLatin1String(DownloadedProgramName));
     // Linux removes a running program's name at once, so the script waits for the process
-    // to end rather than for its file.
+    // to end rather than for its file. One arg call: a path holding "%1" or "%4" must not be
+    // taken for a place to fill.
     return QStringLiteral("#!/bin/sh\n"
                           "# Puts a downloaded program in place once the running one has ended.\n"
                           "cd %1 || exit 1\n"
@@ -38,8 +39,7 @@ QString UpdateScriptText(const QString& exeName, int timeoutSeconds)
                           "mv -f %3 %2 || exit 1\n"
                           "%2 </dev/null >/dev/null 2>&1 &\n"
                           "rm -f \"$0\"\n")
-        .arg(folder, program, download)
-        .arg(timeoutSeconds);
+        .arg(folder, program, download, QString::number(timeoutSeconds));
 }
 
 bool WriteUpdateBatch(const QString& exeName, qint64 pid, QString& error, int timeoutSeconds)

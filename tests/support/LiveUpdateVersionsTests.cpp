@@ -49,6 +49,39 @@ TEST(LiveUpdateVersionsTest, ReadsEveryLineEnd)
     EXPECT_TRUE(VersionValue({"=1", "key"}, QStringLiteral("key")).isEmpty());
 }
 
+TEST(LiveUpdateVersionsTest, ReadsTheEntryOfEachFileByItsName)
+{
+    const QByteArray hash(32, '\xab');
+    const QString hex = QString::fromLatin1(hash.toHex());
+    struct Case {
+        const char* what;
+        QStringList lines;
+        qint64 size; // -1: no entry
+    };
+    const Case cases[] = {
+        {"both values", {"program=5", "kartovia.size=123", "kartovia.sha256=" + hex}, 123},
+        {"key case ignored, upper-case hex", {"KARTOVIA.SHA256=" + hex.toUpper(), "Kartovia.Size= 7 "}, 7},
+        {"empty file", {"kartovia.size=0", "kartovia.sha256=" + hex}, 0},
+        {"no hash", {"kartovia.size=123"}, -1},
+        {"no size", {"kartovia.sha256=" + hex}, -1},
+        {"short hash", {"kartovia.size=1", "kartovia.sha256=" + hex.left(62)}, -1},
+        {"hash not hex", {"kartovia.size=1", "kartovia.sha256=" + hex.left(63) + u'g'}, -1},
+        {"negative size", {"kartovia.size=-1", "kartovia.sha256=" + hex}, -1},
+        {"size no number", {"kartovia.size=12k", "kartovia.sha256=" + hex}, -1},
+        {"another file's entry", {"Help_DEU.zip.size=1", "Help_DEU.zip.sha256=" + hex}, -1},
+        {"a longer name's entry", {"kartovia2.size=1", "kartovia2.sha256=" + hex}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<TFileEntry> entry = FileEntry(c.lines, QStringLiteral("kartovia"));
+        ASSERT_EQ(entry.has_value(), c.size >= 0);
+        if (entry) {
+            EXPECT_EQ(entry->Size, c.size);
+            EXPECT_EQ(entry->Sha256, hash);
+        }
+    }
+}
+
 TEST(LiveUpdateVersionsTest, ProgressCountsInSixtyFourBitsUpToAHundredPercent)
 {
     const QString bytes = QStringLiteral("bytes");

@@ -55,7 +55,8 @@ Installed Prepare(const QString& root, const QString& folderName)
 
 TEST(UpdateScriptTest, PutsTheNewProgramInPlaceOnceTheOldOneHasEnded)
 {
-    const char* const folders[] = {"plain", "with blanks and 'quotes' $HOME `id` \"dq\" \\ ;&|\nnewline"};
+    const char* const folders[] = {"plain", "with blanks and 'quotes' $HOME `id` \"dq\" \\ ;&|\nnewline",
+                                   "my%1app %4 it's\n%2%3%9 %%1"};
     for (const char* name : folders) {
         SCOPED_TRACE(name);
         QTemporaryDir root;
@@ -79,6 +80,16 @@ TEST(UpdateScriptTest, PutsTheNewProgramInPlaceOnceTheOldOneHasEnded)
         ASSERT_TRUE(WaitFor([&] { return kvtest::ReadTextFile(in.Record).endsWith('\n'); }, 5000));
         EXPECT_EQ(kvtest::ReadTextFile(in.Record), in.Exe.toUtf8() + "|\n");
     }
+}
+
+TEST(UpdateScriptTest, APathWithPlaceMarkersStaysAsItIs)
+{
+    const QString folder = QStringLiteral("/opt/my%1app %4 it's\n%2");
+    const QString text = UpdateScriptText(folder + QStringLiteral("/kartovia"), 77);
+    EXPECT_TRUE(text.contains(QStringLiteral("cd ") + ShellQuoted(folder) + QStringLiteral(" ||")));
+    EXPECT_TRUE(text.contains(QStringLiteral("-ge 77 ]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("mv -f ") + ShellQuoted(folder + QStringLiteral("/KartInst")) + u' ' +
+                              ShellQuoted(folder + QStringLiteral("/kartovia"))));
 }
 
 TEST(UpdateScriptTest, ReplacesNothingWhenTheProgramDoesNotEnd)

@@ -1,21 +1,27 @@
 #pragma once
 // A real HTTPS server on 127.0.0.1 for the live-update tests: answers the routes it is given,
 // slowly or cut short when asked, with the fixture certificate. A test key pair signs files
-// the way the publisher does (Ed25519 over the whole file, in parts).
+// the way the publisher does (Ed25519 over the whole file, in parts), and a release folder is
+// signed by the publisher's own signing tool with that key.
 
 #include <QByteArray>
 #include <QFile>
+#include <QDir>
 #include <QMap>
 #include <QPointer>
+#include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
 #include <sodium.h>
+
+#include <utility>
 
 namespace kvtest {
 
@@ -54,6 +60,75 @@ struct TestKeyPair {
                                  reinterpret_cast<const unsigned char*>(Secret.constData()));
         return signature;
     }
+    // The secret key as the signing tool reads it: its seed in hex.
+    QByteArray SeedHex() const { return Secret.left(crypto_sign_SEEDBYTES).toHex() + '\n'; }
+};
+
+// Runs the release signing tool; its exit code, with its error output in output.
+inline int RunSignTool(const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(KV_SIGN_RELEASE), arguments);
+    if (!tool.waitForFinished(30000))
+        return -1;
+    if (output)
+        *output = tool.readAllStandardOutput() + tool.readAllStandardError();
+    return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+}
+
+using TReleaseFiles = QList<std::pair<QByteArray, QByteArray>>; // name, bytes
+
+// A release folder as the publisher prepares it: "version.txt" and the downloads, signed by the
+// signing tool with the test key.
+class TestRelease {
+public:
+    explicit TestRelease(const TestKeyPair& keys) : m_keyFile(m_keyDir.path() + QStringLiteral("/test.key"))
+    {
+        QFile key(m_keyFile);
+        key.open(QIODevice::WriteOnly);
+        key.write(keys.SeedHex());
+    }
+
+    // Empties the folder, writes the version text and the files and signs them all; false with
+    // the tool's output in error when that fails.
+    bool Sign(const QByteArray& versionText, const TReleaseFiles& files, QByteArray* error = nullptr)
+    {
+        QDir dir(m_dir.path());
+        for (const QString& old : dir.entryList(QDir::Files))
+            dir.remove(old);
+        QStringList arguments{QStringLiteral("sign"), m_keyFile, Path("version.txt")};
+        if (!Write("version.txt", versionText))
+            return false;
+        for (const auto& [name, bytes] : files) {
+            if (!Write(name, bytes))
+                return false;
+            arguments << Path(name);
+        }
+        return RunSignTool(arguments, error) == 0;
+    }
+    // Every file of the folder, by name.
+    QMap<QByteArray, QByteArray> Files() const
+    {
+        QMap<QByteArray, QByteArray> files;
+        for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files)) {
+            QFile in(m_dir.path() + u'/' + name);
+            in.open(QIODevice::ReadOnly);
+            files[name.toUtf8()] = in.readAll();
+        }
+        return files;
+    }
+
+private:
+    QString Path(const QByteArray& name) const { return m_dir.path() + u'/' + QString::fromUtf8(name); }
+    bool Write(const QByteArray& name, const QByteArray& bytes) const
+    {
+        QFile out(Path(name));
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    }
+
+    QTemporaryDir m_keyDir; // the secret key lies outside the folder served
+    QTemporaryDir m_dir;
+    QString m_keyFile;
 };
 
 class TestUpdateServer : public QObject {

@@ -25,6 +25,7 @@ struct TRunButtons {
     TLiveUpdateForm* Form;
     ~TRunButtons()
     {
+        Form->Running = false;
         Form->AbbruchButton->setEnabled(false);
         Form->SchliessenButton->setEnabled(true);
     }
@@ -102,15 +103,19 @@ void TLiveUpdateForm::FetchVersionFile()
 {
     Lines.clear();
     StatusLabel->setText(Message116);
-    Lines = VersionFileLines(HttpCli1->Get(HttpCli1->Server().VersionFile, HttpCli1->Server().VersionFileCap));
+    // Its signature is checked before any value of it is read.
+    Lines = VersionFileLines(HttpCli1->GetSigned(HttpCli1->Server().VersionFile, HttpCli1->Server().VersionFileCap));
     StatusLabel->clear();
 }
 
 void TLiveUpdateForm::DownloadFile(const QString& name, const QString& file, qint64 cap, const QString& status,
                                    const std::function<QString(const QString&)>& check)
 {
+    const std::optional<TFileEntry> entry = FileEntry(Lines, name);
+    if (!entry)
+        throw EFehler(QStringLiteral("The version file names no size and SHA-256 for %1").arg(name));
     StatusLabel->setText(status);
-    HttpCli1->Download(HttpCli1->DownloadUrl(name), file, cap, check);
+    HttpCli1->Download(HttpCli1->DownloadUrl(name), file, *entry, cap, check);
     StatusLabel->clear();
 }
 
@@ -126,6 +131,7 @@ void TLiveUpdateForm::StartButtonClick()
     HttpCli1->ClearAbort();
     try {
         TRunButtons restore{this};
+        Running = true;
         FetchVersionFile();
         const QString language = Optionen.Language;
         const QString helpKey = QStringLiteral("Help_") + language;
@@ -162,15 +168,35 @@ void TLiveUpdateForm::StartButtonClick()
         Inform(RestartNeeded ? Message146 : Message177);
         done(QDialog::Accepted);
     } catch (const EKartovia& e) {
-        StartButton->setEnabled(true);
-        StatusLabel->setText(e.message());
+        RunFailed(e.message());
     } catch (const std::exception& e) {
-        StartButton->setEnabled(true);
-        StatusLabel->setText(QString::fromUtf8(e.what()));
+        RunFailed(QString::fromUtf8(e.what()));
     }
 }
 
+void TLiveUpdateForm::RunFailed(const QString& reason)
+{
+    // A program that came before the run failed or was cancelled is not left for a restart.
+    if (RestartNeeded) {
+        QFile::remove(QDir(ProgramFolder).absolutePath() + u'/' + QLatin1String(DownloadedProgramName));
+        RestartNeeded = false;
+    }
+    StartButton->setEnabled(true);
+    StatusLabel->setText(reason);
+}
+
 void TLiveUpdateForm::AbbruchButtonClick() { HttpCli1->Abort(); }
+
+void TLiveUpdateForm::reject()
+{
+    // Escape and the close box cancel a running check or download as the cancel button does;
+    // the window stays open to show that it was cancelled.
+    if (Running) {
+        AbbruchButtonClick();
+        return;
+    }
+    QDialog::reject();
+}
 
 void TLiveUpdateForm::HttpCli1DocData(qint64 received, qint64 contentLength, qint64 blockSize)
 {

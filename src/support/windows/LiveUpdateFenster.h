@@ -36,6 +36,7 @@ public:
 
     QStringList Lines;          // the version file's lines
     bool RestartNeeded = false; // a new program is in place as KartInst
+    bool Running = false;       // a check or download is under way
     QChar DecimalSeparator;     // the user's, from the system locale
     QString ProgramFolder;      // where the downloads go (the program folder)
 
@@ -47,6 +48,7 @@ public:
     void AbbruchButtonClick();
     void HttpCli1DocData(qint64 received, qint64 contentLength, qint64 blockSize);
     void Button1Click();
+    void reject() override;
 
 signals:
     // The help button: the help's index page at the anchor named after the form.
@@ -56,6 +58,7 @@ private:
     void FormCreate();
     bool Online() const;
     void FetchVersionFile();
+    void RunFailed(const QString& reason);
     void DownloadFile(const QString& name, const QString& file, qint64 cap, const QString& status,
                       const std::function<QString(const QString&)>& check = {});
 };
