@@ -1,6 +1,7 @@
 #include "support/UninstallScript.h"
 
 #include "common/KvUTIL.h"
+#include "common/NewFile.h"
 #include "common/Settings.h"
 #include "common/StartupGlobals.h"
 #include "support/DesktopEntry.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 
 TUninstallTargets CurrentUninstallTargets()
 {
@@ -62,11 +62,8 @@ QStringList BuildUninstallScript(const TUninstallTargets& targets, bool wholeFol
 bool RunUninstallScript(const QStringList& lines, const QString& tempDir, qint64 pid, QString& error)
 {
     const QString script = PathJoin(tempDir, QLatin1String(UninstallScriptName));
-    QSaveFile out(script);
-    if (!out.open(QIODevice::WriteOnly) || out.write((lines.join(u'\n') + u'\n').toUtf8()) < 0 || !out.commit()) {
-        error = QStringLiteral("%1 cannot be written: %2").arg(script, out.errorString());
+    if (!WriteNewFile(script, (lines.join(u'\n') + u'\n').toUtf8(), error))
         return false;
-    }
     if (!QProcess::startDetached(QStringLiteral("/bin/sh"), {script, QString::number(pid)})) {
         QFile::remove(script);
         error = QStringLiteral("%1 cannot be started").arg(script);

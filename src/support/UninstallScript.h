@@ -28,6 +28,7 @@ TUninstallTargets CurrentUninstallTargets();
 QStringList BuildUninstallScript(const TUninstallTargets& targets, bool wholeFolder,
                                  int timeoutSeconds = UninstallScriptTimeoutSeconds);
 
-// Writes lines to UninstallScriptName in tempDir (replacing a stale one) and starts it
-// detached as /bin/sh script pid. False with error set when it cannot be written or started.
+// Writes lines to UninstallScriptName in tempDir as a new file (a stale one, or a link under
+// its name, is removed, never written through) and starts it detached as /bin/sh script pid.
+// False with error set when it cannot be written or started.
 bool RunUninstallScript(const QStringList& lines, const QString& tempDir, qint64 pid, QString& error);
