@@ -1,7 +1,7 @@
 // The private temporary folder and the files written there for sh, against real links, real
 // folders of a second user id and real stale files. Each test lists the user's own folders
 // before and after: they stay byte for byte as they were.
-#include "FolderListing.h"
+#include "TreeListing.h"
 #include "TestEnvironment.h"
 #include "common/Messages.h"
 #include "common/NewFile.h"
@@ -105,8 +105,8 @@ TEST_F(PrivateFolderTest, OnlyAFolderOfTheUsersOwnIsTakenElseTheCacheFolder)
         QFile::remove(At());
         QDir(home.path() + "/.cache/kartovia").removeRecursively();
         c.plant(At(), work);
-        const QString workBefore = kvtest::FolderListing(work);
-        const QString plantedBefore = kvtest::FolderListing(At());
+        const std::string workBefore = kvtest::TreeListing(work);
+        const std::string plantedBefore = kvtest::TreeListing(At());
 
         const Chosen chosen = ChooseWithProgramUnits();
         EXPECT_EQ(chosen.tempDir, c.taken ? runtimeCandidate : cacheCandidate);
@@ -116,13 +116,13 @@ TEST_F(PrivateFolderTest, OnlyAFolderOfTheUsersOwnIsTakenElseTheCacheFolder)
         }
         const QString fallback = home.path() + "/.cache/kartovia/tmp";
         if (!c.taken) {
-            EXPECT_EQ(kvtest::FolderListing(At()), plantedBefore) << "what was planted stays as it was";
+            EXPECT_EQ(kvtest::TreeListing(At()), plantedBefore) << "what was planted stays as it was";
             EXPECT_TRUE(MakePrivateFolder(fallback));
             EXPECT_EQ(ModeOf(fallback), 0700u);
         } else {
             EXPECT_FALSE(QFileInfo::exists(fallback));
         }
-        EXPECT_EQ(kvtest::FolderListing(work), workBefore);
+        EXPECT_EQ(kvtest::TreeListing(work), workBefore);
         EXPECT_FALSE(QFileInfo::exists(work + "/new"));
     }
 }
@@ -132,14 +132,14 @@ TEST_F(PrivateFolderTest, WhenNoCandidateIsPrivateTheStartIsRefusedNamingTheFold
     ASSERT_TRUE(QFile::link(work, At()));
     ASSERT_TRUE(QDir().mkpath(home.path() + "/.cache/kartovia"));
     ASSERT_TRUE(QFile::link(work, home.path() + "/.cache/kartovia/tmp"));
-    const QString workBefore = kvtest::FolderListing(work);
+    const std::string workBefore = kvtest::TreeListing(work);
     const Chosen chosen = ChooseWithProgramUnits();
     EXPECT_TRUE(chosen.tempDir.isEmpty());
     EXPECT_EQ(chosen.refused, (QStringList{runtimeCandidate, cacheCandidate}));
     const QString message = StartRefusal(chosen.refused);
     EXPECT_TRUE(message.startsWith(Message187.left(Message187.indexOf("%s")))) << message.toStdString();
     EXPECT_TRUE(message.contains('"' + runtimeCandidate + "\", \"" + cacheCandidate + '"')) << message.toStdString();
-    EXPECT_EQ(kvtest::FolderListing(work), workBefore);
+    EXPECT_EQ(kvtest::TreeListing(work), workBefore);
 }
 
 // $XDG_RUNTIME_DIR points at a folder everyone can write, and a second user made kartovia/
@@ -160,16 +160,16 @@ TEST_F(PrivateFolderTest, AFolderMadeByAnotherUserIsNeitherTakenNorChanged)
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(At()).constData(), &st), 0);
     ASSERT_EQ(st.st_uid, static_cast<uid_t>(kOtherUser));
-    const QString plantedBefore = kvtest::FolderListing(At());
-    const QString workBefore = kvtest::FolderListing(work);
+    const std::string plantedBefore = kvtest::TreeListing(At());
+    const std::string workBefore = kvtest::TreeListing(work);
 
     const Chosen chosen = ChooseWithProgramUnits();
     EXPECT_EQ(chosen.tempDir, cacheCandidate);
     QString error;
     EXPECT_TRUE(WriteNewFile(chosen.tempDir + "KartovUI.sh", "exit 0\n", error)) << error.toStdString();
     EXPECT_FALSE(MakePrivateFolder(At())) << "root may chmod it, but it is not root's";
-    EXPECT_EQ(kvtest::FolderListing(At()), plantedBefore);
-    EXPECT_EQ(kvtest::FolderListing(work), workBefore);
+    EXPECT_EQ(kvtest::TreeListing(At()), plantedBefore);
+    EXPECT_EQ(kvtest::TreeListing(work), workBefore);
 }
 
 // A stale script, a link planted under the script's name (to a file or to nowhere) and a
@@ -196,7 +196,7 @@ TEST_F(PrivateFolderTest, ANewFileIsNeverWrittenThroughAnExistingName)
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString name = folder + "/KartovUI.sh";
         c.plant(name);
-        const QString workBefore = kvtest::FolderListing(work);
+        const std::string workBefore = kvtest::TreeListing(work);
         QString error;
         EXPECT_EQ(WriteNewFile(name, "#!/bin/sh\nexit 0\n", error), c.written);
         if (c.written) {
@@ -208,7 +208,7 @@ TEST_F(PrivateFolderTest, ANewFileIsNeverWrittenThroughAnExistingName)
             EXPECT_TRUE(error.contains(name)) << error.toStdString();
             EXPECT_TRUE(QFileInfo(name + "/inside").isDir());
         }
-        EXPECT_EQ(kvtest::FolderListing(work), workBefore);
+        EXPECT_EQ(kvtest::TreeListing(work), workBefore);
         EXPECT_FALSE(QFileInfo::exists(work + "/made.sh"));
     }
 }

@@ -1,6 +1,6 @@
 // The settings record, the servers and filters sections and the start-up unit, on real
 // files in a temporary home.
-#include "FolderListing.h"
+#include "TreeListing.h"
 #include "TestEnvironment.h"
 #include "common/IniFile.h"
 #include "common/ProgramUnits.h"
@@ -166,7 +166,7 @@ TEST_F(SettingsTest, FolderNamesWithLineBreaksAreWrittenWithEveryOtherSettingAnd
         ASSERT_TRUE(QDir().mkpath(folder)) << folder.toStdString();
     ASSERT_TRUE(kvtest::WriteTextFile(user + "/thesis.odt", "my own words"));
     Write("; my notes\n[GUI]\nEMail=old@b.example\nDemoIP=10.1.1.1\n\n[DATABASE]\nKey=mine\n");
-    const QString before = kvtest::FolderListing(user);
+    const std::string before = kvtest::TreeListing(user);
 
     ReadSettings();
     Optionen.ImportPath = import;
@@ -197,7 +197,7 @@ TEST_F(SettingsTest, FolderNamesWithLineBreaksAreWrittenWithEveryOtherSettingAnd
     EXPECT_EQ(Filters, (QStringList{"odt\nods", "jpg"}));
     EXPECT_EQ(ReadServers(), (QStringList{user + "/Import\nfolder/Kartov.krt"}));
     EXPECT_EQ(IniFile->ReadString("DATABASE", "Key", ""), "mine");
-    EXPECT_EQ(kvtest::FolderListing(user), before) << "the folders themselves are not touched";
+    EXPECT_EQ(kvtest::TreeListing(user), before) << "the folders themselves are not touched";
 }
 
 TEST_F(SettingsTest, ServersAreReadInFileOrderAndWrittenBackNumbered)

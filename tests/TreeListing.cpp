@@ -1,4 +1,4 @@
-#include "FolderListing.h"
+#include "TreeListing.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -57,14 +57,14 @@ void Walk(const QString& root, const QString& relative, QStringList& lines)
 
 } // namespace
 
-QString FolderListing(const QString& folder)
+std::string TreeListing(const QString& folder)
 {
     struct stat st {};
     if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
-        return QStringLiteral("(absent)\n");
+        return "(absent)\n";
     QStringList lines{QStringLiteral(".: ") + Describe(folder)};
     Walk(folder, QString(), lines);
-    return lines.join(u'\n') + u'\n';
+    return (lines.join(u'\n') + u'\n').toStdString();
 }
 
 } // namespace kvtest

@@ -5,9 +5,11 @@
 
 #include <QString>
 
+#include <string>
+
 namespace kvtest {
 
 // The tree below folder; names are relative to it. An absent folder lists as "(absent)".
-QString FolderListing(const QString& folder);
+std::string TreeListing(const QString& folder); // printable when a test fails
 
 } // namespace kvtest
