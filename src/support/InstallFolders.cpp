@@ -1,5 +1,6 @@
 #include "support/InstallFolders.h"
 
+#include "common/NewFile.h"
 #include "platform/Environment.h"
 
 #include <QDir>
@@ -135,8 +136,9 @@ bool WriteInstalledFiles(const QString& folder, const QStringList& names)
         if (IsPlainRelativeName(name) && !name.contains(u'\n') && !all.contains(name))
             all << name;
     }
-    QSaveFile out(listFile);
-    return out.open(QIODevice::WriteOnly) && out.write((all.join(u'\n') + u'\n').toUtf8()) >= 0 && out.commit();
+    // Written anew, never through what stands under the name.
+    QString error;
+    return WriteNewFile(listFile, (all.join(u'\n') + u'\n').toUtf8(), error);
 }
 
 QStringList InstalledFiles(const QString& installDir)
