@@ -49,9 +49,11 @@ void AppendInstalledFilesRemoval(const TUninstallTargets& targets, QStringList& 
     QStringList folders;
     for (const QString& file : targets.InstalledFiles) {
         lines << QStringLiteral("rm -f -- %1").arg(ShellQuoted(file));
-        for (QString dir = QFileInfo(file).absolutePath(); dir.startsWith(top + u'/'); dir = QFileInfo(dir).absolutePath()) {
+        QString dir = QFileInfo(file).absolutePath();
+        while (dir.startsWith(top + u'/')) {
             if (!folders.contains(dir))
                 folders << dir;
+            dir = QFileInfo(dir).absolutePath();
         }
     }
     std::stable_sort(folders.begin(), folders.end(),
