@@ -18,5 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const IniDocument again = IniDocument::FromBytes(doc.ToBytes());
     if (again.Keys(QStringLiteral("GUI")) != doc.Keys(QStringLiteral("GUI")))
         __builtin_trap();
+    // Any text written as a value reads back as it was, and the lines around it stay.
+    const QString value = QString::fromUtf8(bytes);
+    IniDocument edited = doc;
+    edited.SetValue(QStringLiteral("FUZZ"), QStringLiteral("k"), value);
+    const IniDocument reread = IniDocument::FromBytes(edited.ToBytes());
+    if (reread.Value(QStringLiteral("FUZZ"), QStringLiteral("k")) != value ||
+        reread.Keys(QStringLiteral("GUI")) != doc.Keys(QStringLiteral("GUI")))
+        __builtin_trap();
     return 0;
 }

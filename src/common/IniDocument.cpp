@@ -90,15 +90,65 @@ void CheckKey(const QString& key)
         throw EFehler(QStringLiteral("Invalid settings key: \"%1\"").arg(key));
 }
 
-void CheckValue(const QString& value)
+bool IsQuoted(QStringView s) { return s.size() >= 2 && s.startsWith(u'"') && s.endsWith(u'"'); }
+
+// A value that the plain line would not give back (a line break, blanks at either end, which
+// reading trims, or enclosing quotes, which could pass for this form) is written in quotes, with
+// \\, \", \n and \r inside; every other value stands as it is, as older versions wrote it.
+QString StoredForm(const QString& value)
 {
-    if (HasLineBreak(value))
-        throw EFehler(QStringLiteral("A settings value cannot hold a line break"));
+    if (!HasLineBreak(value) && TrimBlanks(value) == value && !IsQuoted(value))
+        return value;
+    QString out;
+    out.reserve(value.size() + 2);
+    out += u'"';
+    for (const QChar c : value) {
+        if (c == u'\\' || c == u'"')
+            out += u'\\';
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else
+            out += c;
+    }
+    out += u'"';
+    return out;
+}
+
+// The value of a stored form. A quoted text counts as quoted only when its inside is written
+// as StoredForm writes it; anything else, such as "C:\x.krt" typed by hand, is taken as it stands.
+QString ValueOf(const QString& stored)
+{
+    if (!IsQuoted(stored))
+        return stored;
+    QString out;
+    out.reserve(stored.size());
+    const qsizetype end = stored.size() - 1;
+    for (qsizetype i = 1; i < end; ++i) {
+        QChar c = stored[i];
+        if (c == u'"')
+            return stored;
+        if (c == u'\\') {
+            if (++i == end)
+                return stored;
+            switch (stored[i].unicode()) {
+            case u'\\': c = u'\\'; break;
+            case u'"': c = u'"'; break;
+            case u'n': c = u'\n'; break;
+            case u'r': c = u'\r'; break;
+            default: return stored;
+            }
+        }
+        out += c;
+    }
+    // A quoted form of a value that needs no quotes is no form of ours.
+    return StoredForm(out) == stored ? out : stored;
 }
 
 QString MakeKeyLine(const QString& key, const QString& value)
 {
-    return TrimBlanks(key) + u'=' + value;
+    return TrimBlanks(key) + u'=' + StoredForm(value);
 }
 
 } // namespace
@@ -174,7 +224,7 @@ std::optional<QString> IniDocument::Value(const QString& section, const QString&
     const int line = FindKey(*range, key);
     if (line < 0)
         return std::nullopt;
-    return KeyLine(m_lines[line])->second;
+    return ValueOf(KeyLine(m_lines[line])->second);
 }
 
 QStringList IniDocument::Keys(const QString& section) const
@@ -195,7 +245,7 @@ QStringList IniDocument::Values(const QString& section) const
     if (const auto range = FindSection(section)) {
         for (int i = range->header + 1; i < range->end; ++i) {
             if (const auto kv = KeyLine(m_lines[i]))
-                values.append(kv->second);
+                values.append(ValueOf(kv->second));
         }
     }
     return values;
@@ -228,7 +278,6 @@ void IniDocument::SetValue(const QString& section, const QString& key, const QSt
 {
     CheckSectionName(section);
     CheckKey(key);
-    CheckValue(value);
     auto range = FindSection(section);
     if (!range) {
         const int header = AppendSection(section);
@@ -263,10 +312,8 @@ void IniDocument::RemoveSection(const QString& section)
 void IniDocument::ReplaceSection(const QString& section, const TIniEntries& entries)
 {
     CheckSectionName(section);
-    for (const auto& [key, value] : entries) {
-        CheckKey(key);
-        CheckValue(value);
-    }
+    for (const auto& entry : entries)
+        CheckKey(entry.first);
     QStringList body;
     for (const auto& [key, value] : entries)
         body.append(MakeKeyLine(key, value));

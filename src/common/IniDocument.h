@@ -8,6 +8,9 @@
 //   (Unicode case folding); when a name occurs twice, the first section counts;
 // - a key line is "key=value": the key is the text before the first "=", the value the text
 //   after it, both without leading and trailing blanks (spaces and tabs);
+// - a value the plain line cannot carry (a line break, blanks at either end, or enclosing
+//   double quotes) is written in double quotes with \\, \", \n and \r escaped, and reads
+//   back as it was; a quoted text that is not written that way reads as it stands;
 // - lines starting with ";" or "#" are comments; lines before the first section are kept
 //   but belong to no section.
 
@@ -36,8 +39,8 @@ public:
     QStringList Values(const QString& section) const; // values in file order
     bool HasSection(const QString& section) const;
 
-    // Edits. Names and values that would break the line format (an empty or blank name,
-    // a line break, "=" in a key, "]" in a section name) raise EFehler.
+    // Edits. Names that would break the line format (an empty or blank name, a line break,
+    // "=" in a key, "]" in a section name) raise EFehler; any value is taken.
     void SetValue(const QString& section, const QString& key, const QString& value);
     void RemoveKey(const QString& section, const QString& key);
     void RemoveSection(const QString& section); // every section of that name

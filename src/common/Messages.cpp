@@ -183,6 +183,7 @@ QString Message183 = QStringLiteral("Achtung! Installation kann nicht durchgefü
 QString Message184 = QStringLiteral("Kartovia Hilfe");
 QString Message185 = QStringLiteral("Die Datenbank \"%s\" wird nicht geöffnet: eine andere Datei derselben Datenbank ist bereits zum Bearbeiten geöffnet!");
 QString Message186 = QStringLiteral("Die Datenbank \"%s\" auf dem eingelegten Datenträger wird nicht geöffnet: sie enthält Objekte, die nicht zu einer Kartovia-Datenbank gehören!");
+QString Message187 = QStringLiteral("Kartovia startet nicht: sein temporärer Ordner muss Ihnen gehören, darf keine Verknüpfung sein und nur Ihnen zugänglich sein (Modus 0700). Das gilt nicht für %s. Bitte prüfen Sie XDG_RUNTIME_DIR und diese Ordner.");
 QString MsgDlgWarning = QStringLiteral("Warnung");
 QString MsgDlgError = QStringLiteral("Fehler");
 QString MsgDlgInformation = QStringLiteral("Information");
@@ -395,6 +396,7 @@ const std::array<TMessageEntry, MessageCount> MessageTable = {{
     {"Message184", &Message184},
     {"Message185", &Message185},
     {"Message186", &Message186},
+    {"Message187", &Message187},
     {"MsgDlgWarning", &MsgDlgWarning},
     {"MsgDlgError", &MsgDlgError},
     {"MsgDlgInformation", &MsgDlgInformation},

@@ -187,6 +187,7 @@ extern QString Message183;
 extern QString Message184;
 extern QString Message185; // another file of an open writable database: refused
 extern QString Message186; // a medium's database with objects of its own: refused
+extern QString Message187; // no private temporary folder: the program does not start
 extern QString MsgDlgWarning;
 extern QString MsgDlgError;
 extern QString MsgDlgInformation;
@@ -223,7 +224,7 @@ struct TMessageEntry {
     QString* Text;
 };
 
-inline constexpr int MessageCount = 210;
+inline constexpr int MessageCount = 211;
 // Every key in its declared order; the language script is read in this order.
 extern const std::array<TMessageEntry, MessageCount> MessageTable;
 

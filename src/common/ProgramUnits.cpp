@@ -4,6 +4,7 @@
 #include "common/IniFile.h"
 #include "common/KvUTIL.h"
 #include "common/LangScript.h"
+#include "common/Messages.h"
 #include "common/Settings.h"
 #include "common/SingleInstance.h"
 #include "common/StartupGlobals.h"
@@ -13,26 +14,56 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-namespace {
-
-// Creates folder and its missing parents; the folder itself ends up private to the user.
-void MakePrivateFolder(const QString& folder)
+bool MakePrivateFolder(const QString& folder)
 {
-    QDir().mkpath(folder);
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    const QString clean = QDir::cleanPath(folder);
+    const QByteArray native = QFile::encodeName(clean);
+    QDir().mkpath(QFileInfo(clean).absolutePath());
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat held {};
+    // A folder others could write may hold what they put there: only a merely readable one
+    // is narrowed.
+    bool ours = ::fstat(fd, &held) == 0 && S_ISDIR(held.st_mode) && held.st_uid == ::geteuid() &&
+                (held.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (ours && (held.st_mode & 07777) != 0700)
+        ours = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    if (!ours)
+        return false;
+    // What the name leads to now must still be the folder checked above.
+    struct stat now {};
+    return ::lstat(native.constData(), &now) == 0 && S_ISDIR(now.st_mode) && now.st_uid == ::geteuid() &&
+           (now.st_mode & 0777) == 0700 && now.st_dev == held.st_dev && now.st_ino == held.st_ino;
 }
 
-} // namespace
-
-QString TempFolderPath()
+QStringList TempFolderCandidates()
 {
     const kv::Environment& env = kv::Environment::current();
+    QStringList candidates;
     const QString runtime = env.runtimeDir();
     if (!runtime.isEmpty())
-        return runtime + "/kartovia/";
-    return env.cacheHome() + "/kartovia/tmp/";
+        candidates << runtime + "/kartovia/";
+    candidates << env.cacheHome() + "/kartovia/tmp/";
+    return candidates;
+}
+
+QString TempFolderPath() { return TempFolderCandidates().constFirst(); }
+
+QString StartRefusal(const QStringList& refusedFolders)
+{
+    QStringList quoted;
+    for (const QString& folder : refusedFolders)
+        quoted << u'"' + folder + u'"';
+    return FormatMessage(Message187, quoted.join(QStringLiteral(", ")));
 }
 
 ProgramUnits::ProgramUnits()
@@ -46,8 +77,16 @@ ProgramUnits::ProgramUnits()
         AppDir += u'/';
 
     WinDir = env.configHome() + "/Kartovia";
-    TempDir = TempFolderPath();
-    MakePrivateFolder(TempDir);
+    TempDir.clear();
+    for (const QString& candidate : TempFolderCandidates()) {
+        if (MakePrivateFolder(candidate)) {
+            TempDir = candidate;
+            break;
+        }
+        m_refusedTempFolders << candidate;
+    }
+    if (!TempDir.isEmpty())
+        m_refusedTempFolders.clear();
 
     IniFile = new TIniFile(WinDir + u'/' + QString::fromLatin1(IniFileName));
     ComputerName = ReadComputerName();

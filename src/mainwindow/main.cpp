@@ -1,8 +1,10 @@
 // Program entry: the settings and folders are noted first, then a second start hands over to
 // the running instance and ends; otherwise the main window runs the message loop.
 #include "common/EnvironmentProbes.h"
+#include "common/LangScript.h"
 #include "common/ProgramUnits.h"
 #include "common/SingleInstance.h"
+#include "common/Typen.h"
 #include "database/DBManager.h"
 #include "database/engine/EngineProbe.h"
 #include "mainwindow/ApplicationEvents.h"
@@ -24,6 +26,12 @@ int main(int argc, char** argv)
     SetEngineProbe([] { return kv::db::EngineAvailable(); });
 
     ProgramUnits units;
+    if (!units.RefusedTempFolders().isEmpty()) {
+        // The lock, the socket and the scripts would live in a folder someone else can reach.
+        LoadMessages();
+        RunGuarded([&units] { throw EFehler(StartRefusal(units.RefusedTempFolders())); });
+        return 1;
+    }
     if (IsAlreadyRunning()) {
         // The running instance owns the settings; this one only asks it to come forward.
         PostActivateToRunningInstance();

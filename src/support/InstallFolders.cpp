@@ -1,5 +1,6 @@
 #include "support/InstallFolders.h"
 
+#include "common/NewFile.h"
 #include "platform/Environment.h"
 
 #include <QDir>
@@ -86,6 +87,82 @@ bool WriteInstallMarker(const QString& folder)
 {
     QSaveFile out(Cleaned(folder) + u'/' + QLatin1String(InstallMarkerName));
     return out.open(QIODevice::WriteOnly) && out.write("Kartovia\n") >= 0 && out.commit();
+}
+
+bool IsOwnInstallFolder(const QString& folder)
+{
+    const QString path = Cleaned(folder);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    const QDir dir(path);
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (names.isEmpty())
+        return info.isDir();
+    const QFileInfo marker(path + u'/' + QLatin1String(InstallMarkerName));
+    return marker.isFile() && !marker.isSymLink();
+}
+
+namespace {
+
+QStringList ListedNames(const QString& listFile)
+{
+    QFile in(listFile);
+    if (QFileInfo(listFile).isSymLink() || !in.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    for (const QByteArray& line : in.readAll().split('\n')) {
+        const QString name = QString::fromUtf8(line);
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+// A plain name below the folder: relative, clean, no ".." and not the list itself.
+bool IsPlainRelativeName(const QString& name)
+{
+    return !name.isEmpty() && !QDir::isAbsolutePath(name) && QDir::cleanPath(name) == name &&
+           !name.split(u'/').contains(QStringLiteral("..")) && name != QLatin1String(InstalledFilesName);
+}
+
+} // namespace
+
+bool WriteInstalledFiles(const QString& folder, const QStringList& names)
+{
+    const QString listFile = Cleaned(folder) + u'/' + QLatin1String(InstalledFilesName);
+    QStringList all = ListedNames(listFile);
+    for (const QString& name : names) {
+        if (IsPlainRelativeName(name) && !name.contains(u'\n') && !all.contains(name))
+            all << name;
+    }
+    // Written anew, never through what stands under the name.
+    QString error;
+    return WriteNewFile(listFile, (all.join(u'\n') + u'\n').toUtf8(), error);
+}
+
+QStringList InstalledFiles(const QString& installDir)
+{
+    if (installDir.isEmpty())
+        return {};
+    const QString folder = Cleaned(installDir);
+    const QFileInfo dir(folder);
+    if (!dir.isDir() || dir.isSymLink() || dir.canonicalFilePath() != folder)
+        return {};
+    const QString listFile = folder + u'/' + QLatin1String(InstalledFilesName);
+    const QFileInfo list(listFile);
+    if (!list.isFile() || list.isSymLink())
+        return {};
+    QStringList files;
+    for (const QString& name : ListedNames(listFile)) {
+        const QString path = folder + u'/' + name;
+        const QFileInfo file(path);
+        // canonicalFilePath resolves every link on the way: equal only when there is none.
+        if (IsPlainRelativeName(name) && file.isFile() && !file.isSymLink() && file.canonicalFilePath() == path)
+            files << path;
+    }
+    files << listFile;
+    return files;
 }
 
 bool CanRemoveWholeFolder(const QString& installDir, const QString& programName)

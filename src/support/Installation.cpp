@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace {
 
@@ -59,7 +60,9 @@ TInstallOutcome InstallProgram(const TInstallChoice& choice)
         return outcome;
     }
     // Nothing is written before the copy has succeeded, and never into a folder that an
-    // uninstall could not remove on its own.
+    // uninstall could not remove on its own. A folder that holds files of its own gets no
+    // marker but the list of what this installation wrote, so that only those go again.
+    const bool ownFolder = IsOwnInstallFolder(folder);
     InstalledExeName = IsRefusedInstallFolder(folder)
                            ? QString()
                            : (choice.Program.isEmpty() ? InstallCopyProgram(folder)
@@ -70,11 +73,22 @@ TInstallOutcome InstallProgram(const TInstallChoice& choice)
     }
     outcome.InstalledExe = InstalledExeName;
     const QString dir = QFileInfo(InstalledExeName).absolutePath();
-    (void)WriteInstallMarker(dir);
-    (void)ExtractResourceToFile(QStringLiteral("LOGO"), QLatin1String(InstalledIconName),
-                                PathJoin(dir, QLatin1String(InstalledIconName)));
-    if (DemoDBEnabled)
+    if (ownFolder)
+        (void)WriteInstallMarker(dir);
+    QStringList written{QLatin1String(ExeFileName)};
+    if (ExtractResourceToFile(QStringLiteral("LOGO"), QLatin1String(InstalledIconName),
+                              PathJoin(dir, QLatin1String(InstalledIconName))))
+        written << QLatin1String(InstalledIconName);
+    if (DemoDBEnabled) {
         CreateDemoDB(PathJoin(dir, QStringLiteral("DemoDB")));
+        for (const char* name : DemoFileNames) {
+            const QString demo = QStringLiteral("DemoDB/") + QString::fromUtf8(name);
+            if (QFileInfo::exists(PathJoin(dir, demo)))
+                written << demo;
+        }
+    }
+    if (!ownFolder)
+        (void)WriteInstalledFiles(dir, written);
     outcome.InstallRun = true;
 
     if (const auto ref = RefEMailOf(AppDir))

@@ -1,6 +1,7 @@
 #include "support/UninstallScript.h"
 
 #include "common/KvUTIL.h"
+#include "common/NewFile.h"
 #include "common/Settings.h"
 #include "common/StartupGlobals.h"
 #include "support/DesktopEntry.h"
@@ -9,8 +10,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
+
+#include <algorithm>
 
 TUninstallTargets CurrentUninstallTargets()
 {
@@ -19,6 +22,8 @@ TUninstallTargets CurrentUninstallTargets()
     if (!t.Folder.isEmpty())
         t.Program = PathJoin(t.Folder, QLatin1String(ExeFileName));
     t.FolderRemovable = CanRemoveWholeFolder(t.Folder, QLatin1String(ExeFileName));
+    if (!t.FolderRemovable)
+        t.InstalledFiles = InstalledFiles(t.Folder);
     QString menu;
     ProgramsMenuFolder(false, menu);
     t.StartMenuFolder = PathJoin(menu, QLatin1String(StartMenuSubFolder));
@@ -28,6 +33,37 @@ TUninstallTargets CurrentUninstallTargets()
     t.SettingsFile = PathJoin(WinDir, QLatin1String(IniFileName));
     return t;
 }
+
+bool CanRemoveInstallation(const TUninstallTargets& targets)
+{
+    return !targets.Folder.isEmpty() && (targets.FolderRemovable || !targets.InstalledFiles.isEmpty());
+}
+
+namespace {
+
+// Removes the listed files, then the folders they leave empty, deepest first, up to and with
+// the program folder; a folder that still holds anything stays.
+void AppendInstalledFilesRemoval(const TUninstallTargets& targets, QStringList& lines)
+{
+    const QString top = QDir::cleanPath(targets.Folder);
+    QStringList folders;
+    for (const QString& file : targets.InstalledFiles) {
+        lines << QStringLiteral("rm -f -- %1").arg(ShellQuoted(file));
+        QString dir = QFileInfo(file).absolutePath();
+        while (dir.startsWith(top + u'/')) {
+            if (!folders.contains(dir))
+                folders << dir;
+            dir = QFileInfo(dir).absolutePath();
+        }
+    }
+    std::stable_sort(folders.begin(), folders.end(),
+              [](const QString& a, const QString& b) { return a.count(u'/') > b.count(u'/'); });
+    folders << top;
+    for (const QString& dir : folders)
+        lines << QStringLiteral("rmdir -- %1 2>/dev/null").arg(ShellQuoted(dir));
+}
+
+} // namespace
 
 QStringList BuildUninstallScript(const TUninstallTargets& targets, bool wholeFolder, int timeoutSeconds)
 {
@@ -44,6 +80,8 @@ QStringList BuildUninstallScript(const TUninstallTargets& targets, bool wholeFol
                       QStringLiteral("done")};
     if (wholeFolder && targets.FolderRemovable && !targets.Folder.isEmpty())
         lines << QStringLiteral("rm -rf --one-file-system -- %1").arg(ShellQuoted(QDir::cleanPath(targets.Folder)));
+    else if (wholeFolder && CanRemoveInstallation(targets))
+        AppendInstalledFilesRemoval(targets, lines);
     else if (!targets.Program.isEmpty())
         lines << QStringLiteral("rm -f -- %1").arg(ShellQuoted(targets.Program));
     for (const QString& entry : targets.DesktopEntries) {
@@ -62,11 +100,8 @@ QStringList BuildUninstallScript(const TUninstallTargets& targets, bool wholeFol
 bool RunUninstallScript(const QStringList& lines, const QString& tempDir, qint64 pid, QString& error)
 {
     const QString script = PathJoin(tempDir, QLatin1String(UninstallScriptName));
-    QSaveFile out(script);
-    if (!out.open(QIODevice::WriteOnly) || out.write((lines.join(u'\n') + u'\n').toUtf8()) < 0 || !out.commit()) {
-        error = QStringLiteral("%1 cannot be written: %2").arg(script, out.errorString());
+    if (!WriteNewFile(script, (lines.join(u'\n') + u'\n').toUtf8(), error))
         return false;
-    }
     if (!QProcess::startDetached(QStringLiteral("/bin/sh"), {script, QString::number(pid)})) {
         QFile::remove(script);
         error = QStringLiteral("%1 cannot be started").arg(script);

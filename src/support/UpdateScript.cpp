@@ -1,9 +1,10 @@
 #include "support/UpdateScript.h"
 
+#include "common/NewFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 
 QString ShellQuoted(const QString& text)
 {
@@ -45,12 +46,8 @@ QString UpdateScriptText(const QString& exeName, int timeoutSeconds)
 bool WriteUpdateBatch(const QString& exeName, qint64 pid, QString& error, int timeoutSeconds)
 {
     const QString script = UpdateScriptFile(exeName);
-    QSaveFile out(script);
-    if (!out.open(QIODevice::WriteOnly) || out.write(UpdateScriptText(exeName, timeoutSeconds).toUtf8()) < 0 ||
-        !out.commit()) {
-        error = QStringLiteral("%1 cannot be written: %2").arg(script, out.errorString());
+    if (!WriteNewFile(script, UpdateScriptText(exeName, timeoutSeconds).toUtf8(), error))
         return false;
-    }
     if (!QProcess::startDetached(QStringLiteral("/bin/sh"), {script, QString::number(pid)})) {
         QFile::remove(script);
         error = QStringLiteral("%1 cannot be started").arg(script);

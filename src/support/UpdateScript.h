@@ -18,7 +18,7 @@ QString UpdateScriptText(const QString& exeName, int timeoutSeconds);
 // The script's file: exeName + ".sh".
 QString UpdateScriptFile(const QString& exeName);
 
-// Writes the script and starts it detached as /bin/sh script pid. False with error set when it
-// cannot be written or started (then no script is left behind).
+// Writes the script as a new file (WriteNewFile) and starts it detached as /bin/sh script pid.
+// False with error set when it cannot be written or started (then no script is left behind).
 bool WriteUpdateBatch(const QString& exeName, qint64 pid, QString& error,
                       int timeoutSeconds = UpdateScriptTimeoutSeconds);

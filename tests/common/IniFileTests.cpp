@@ -141,16 +141,60 @@ TEST_F(IniFileTest, ReadsUtf8AndWindows1252AndWritesUtf8)
     EXPECT_EQ(ini.ReadString("S", "b", ""), "1");
 }
 
-TEST_F(IniFileTest, ValuesThatWouldBreakTheLineFormatAreRefused)
+TEST_F(IniFileTest, NamesThatWouldBreakTheLineFormatAreRefused)
 {
     Write("[S]\na=1\n");
     TIniFile ini(Path());
-    EXPECT_THROW(ini.WriteString("S", "a", "two\nlines"), EFehler);
     EXPECT_THROW(ini.WriteString("S", "a=b", "1"), EFehler);
     EXPECT_THROW(ini.WriteString("S", " ", "1"), EFehler);
     EXPECT_THROW(ini.WriteString("S]", "a", "1"), EFehler);
     EXPECT_THROW(ini.WriteSection("S", {{"ok", "1"}, {"[bad", "2"}}), EFehler);
     EXPECT_EQ(Content(), "[S]\na=1\n");
+}
+
+// Folder names may hold line breaks, blanks at either end and quotes: each such value is
+// written so that it reads back as it was, in its own line, and the other keys stay readable.
+TEST_F(IniFileTest, AValueThePlainLineCannotCarryIsQuotedAndReadsBackAsItWas)
+{
+    struct Case {
+        QString value;
+        QByteArray line; // as it stands in the file
+    };
+    const Case cases[] = {
+        {"/home/u/Import\nfolder", "k=\"/home/u/Import\\nfolder\""},
+        {"two\r\nlines\n", "k=\"two\\r\\nlines\\n\""},
+        {" leading and trailing\t", "k=\" leading and trailing\t\""},
+        {"\"quoted\"", "k=\"\\\"quoted\\\"\""},
+        {"\"C:\\n\"", "k=\"\\\"C:\\\\n\\\"\""},
+        {"\n", "k=\"\\n\""},
+        {"\"", "k=\""},                       // one quote is no enclosing pair
+        {"C:\\x.krt", "k=C:\\x.krt"},          // plain values stand as they are
+        {"a \"b\" c", "k=a \"b\" c"},
+        {"", "k="},
+    };
+    for (const Case& c : cases) {
+        Write("; mine\n[S]\nbefore=1\n[T]\nafter=2\n");
+        TIniFile ini(Path());
+        ini.WriteString("S", "k", c.value);
+        EXPECT_EQ(Content(), "; mine\n[S]\nbefore=1\n" + c.line + "\n[T]\nafter=2\n") << c.line.constData();
+        EXPECT_EQ(ini.ReadString("S", "k", "none"), c.value) << c.line.constData();
+        EXPECT_EQ(ini.ReadSectionValues("S"), (QStringList{"1", c.value})) << c.line.constData();
+        EXPECT_EQ(ini.ReadString("T", "after", "none"), "2");
+        ini.WriteSection("T", {{"x", c.value}, {"y", "3"}});
+        EXPECT_EQ(ini.ReadSectionValues("T"), (QStringList{c.value, "3"})) << c.line.constData();
+    }
+}
+
+// Hand-written quoted values that are not in the quoted form read as they stand, as before.
+TEST_F(IniFileTest, AQuotedTextNotWrittenInTheQuotedFormReadsAsItStands)
+{
+    const char* const kept[] = {"\"plain\"", "\"C:\\x.krt\"", "\"a\"b\"", "\"ends in \\\"", "\"\""};
+    for (const char* stored : kept) {
+        Write(QByteArray("[S]\nk=") + stored + "\n");
+        EXPECT_EQ(TIniFile(Path()).ReadString("S", "k", "none"), QString::fromUtf8(stored)) << stored;
+    }
+    Write("[S]\nk=\"a\\nb\"\n");
+    EXPECT_EQ(TIniFile(Path()).ReadString("S", "k", "none"), "a\nb");
 }
 
 TEST_F(IniFileTest, ABatchReachesTheFileOnlyAtCommit)

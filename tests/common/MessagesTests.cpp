@@ -20,7 +20,7 @@ std::vector<std::string> DeclaredKeys()
     };
     range("Message", 1, 132);
     range("Message", 135, 156);
-    range("Message", 160, 186);
+    range("Message", 160, 187);
     for (const char* k : {"MsgDlgWarning", "MsgDlgError", "MsgDlgInformation", "MsgDlgConfirm", "Option1", "Option2"})
         keys.emplace_back(k);
     range("Monat", 1, 12);
@@ -31,7 +31,7 @@ std::vector<std::string> DeclaredKeys()
 TEST(MessageTableTest, HoldsEveryKeyOnceInDeclaredOrder)
 {
     const std::vector<std::string> expected = DeclaredKeys();
-    ASSERT_EQ(expected.size(), 210u);
+    ASSERT_EQ(expected.size(), 211u);
     ASSERT_EQ(MessageTable.size(), expected.size());
     std::set<const QString*> targets;
     for (size_t i = 0; i < MessageTable.size(); ++i) {

@@ -1,5 +1,6 @@
 // The settings record, the servers and filters sections and the start-up unit, on real
 // files in a temporary home.
+#include "TreeListing.h"
 #include "TestEnvironment.h"
 #include "common/IniFile.h"
 #include "common/ProgramUnits.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -150,6 +152,52 @@ TEST_F(SettingsTest, WriteSettingsKeepsDemoServerAndForeignKeysAndWritesInRecord
                            "EMail", "RefEMail", "InstallDir"}));
     EXPECT_EQ(IniFile->ReadString("GUI", "DemoIP", ""), "10.1.1.1");
     EXPECT_EQ(IniFile->ReadString("GUI", "DemoPort", ""), "7000");
+}
+
+// Linux allows a line break in a folder name: such a folder chosen for the import, the export
+// and the installation must reach the file with every other setting, and read back the same.
+TEST_F(SettingsTest, FolderNamesWithLineBreaksAreWrittenWithEveryOtherSettingAndReadBackTheSame)
+{
+    const QString user = m_home.path() + "/Work";
+    const QString import = user + "/Import\nfolder/";
+    const QString exportTo = user + "/Export\r\nto CD \"1\"/";
+    const QString install = user + "/ Kartov\n";
+    for (const QString& folder : {import, exportTo, install})
+        ASSERT_TRUE(QDir().mkpath(folder)) << folder.toStdString();
+    ASSERT_TRUE(kvtest::WriteTextFile(user + "/thesis.odt", "my own words"));
+    Write("; my notes\n[GUI]\nEMail=old@b.example\nDemoIP=10.1.1.1\n\n[DATABASE]\nKey=mine\n");
+    const std::string before = kvtest::TreeListing(user);
+
+    ReadSettings();
+    Optionen.ImportPath = import;
+    Optionen.ExportPath = exportTo;
+    Optionen.InstallDir = install;
+    Optionen.EMail = "new@b.example";
+    Optionen.PanelWidth = "1; 2; 3";
+    Optionen.SlideSec = 9;
+    WriteSettings();
+    Filters = {"odt\nods", "jpg"};
+    WriteFilters();
+    WriteServers({user + "/Import\nfolder/Kartov.krt"});
+
+    const QByteArray text = Content();
+    EXPECT_TRUE(text.startsWith("; my notes\n[GUI]\nEMail=new@b.example\nDemoIP=10.1.1.1\n")) << text.constData();
+    EXPECT_TRUE(text.contains("\nImportPath=\"" + QFile::encodeName(user) + "/Import\\nfolder/\"\n")) << text.constData();
+    EXPECT_TRUE(text.contains("\n[DATABASE]\nKey=mine\n")) << text.constData();
+    Optionen = TOptionen{};
+    ReadSettings();
+    ReadFilters();
+    EXPECT_EQ(Optionen.ImportPath, import);
+    EXPECT_EQ(Optionen.ExportPath, exportTo);
+    EXPECT_EQ(Optionen.InstallDir, install);
+    EXPECT_EQ(Optionen.EMail, "new@b.example");
+    EXPECT_EQ(Optionen.PanelWidth, "1; 2; 3");
+    EXPECT_EQ(Optionen.SlideSec, 9);
+    EXPECT_EQ(Optionen.DemoIP, "10.1.1.1");
+    EXPECT_EQ(Filters, (QStringList{"odt\nods", "jpg"}));
+    EXPECT_EQ(ReadServers(), (QStringList{user + "/Import\nfolder/Kartov.krt"}));
+    EXPECT_EQ(IniFile->ReadString("DATABASE", "Key", ""), "mine");
+    EXPECT_EQ(kvtest::TreeListing(user), before) << "the folders themselves are not touched";
 }
 
 TEST_F(SettingsTest, ServersAreReadInFileOrderAndWrittenBackNumbered)

@@ -1,5 +1,6 @@
 // The uninstall script: its lines for both choices and the guards, and the script run for
 // real against a stand-in process, in folders whose names need quoting.
+#include "TreeListing.h"
 #include "TestEnvironment.h"
 #include "support/DesktopEntry.h"
 #include "support/InstallFolders.h"
@@ -67,6 +68,32 @@ TEST(UninstallScriptTest, LinesForBothChoicesAndTheGuard)
     none.Folder.clear();
     none.Program.clear();
     EXPECT_TRUE(BuildUninstallScript(none, true).filter(QStringLiteral("Kartov/")).isEmpty());
+}
+
+// From a folder that held files of its own, the complete removal names exactly the listed
+// files, then the folders they leave, deepest first, each removed only when empty.
+TEST(UninstallScriptTest, TheCompleteRemovalOfAListedInstallationNamesOnlyItsFiles)
+{
+    TUninstallTargets t = Targets(QStringLiteral("/home/o'neil"), false);
+    const QString f = t.Folder;
+    t.InstalledFiles = {f + "kartovia", f + "DemoDB/Kartovia Demo.mp3", f + "DemoDB/deep/x", f + "kartovia.png",
+                        f + ".kartovia-files"};
+    const QStringList lines = BuildUninstallScript(t, true, 7);
+    const qsizetype done = lines.indexOf(QStringLiteral("done"));
+    const QStringList expected{
+        "rm -f -- '/home/o'\\''neil/apps/Kartov/kartovia'",
+        "rm -f -- '/home/o'\\''neil/apps/Kartov/DemoDB/Kartovia Demo.mp3'",
+        "rm -f -- '/home/o'\\''neil/apps/Kartov/DemoDB/deep/x'",
+        "rm -f -- '/home/o'\\''neil/apps/Kartov/kartovia.png'",
+        "rm -f -- '/home/o'\\''neil/apps/Kartov/.kartovia-files'",
+        "rmdir -- '/home/o'\\''neil/apps/Kartov/DemoDB/deep' 2>/dev/null",
+        "rmdir -- '/home/o'\\''neil/apps/Kartov/DemoDB' 2>/dev/null",
+        "rmdir -- '/home/o'\\''neil/apps/Kartov' 2>/dev/null",
+    };
+    EXPECT_EQ(lines.mid(done + 1, expected.size()), expected);
+    EXPECT_TRUE(lines.filter(QStringLiteral("rm -rf")).isEmpty());
+    // The program-only choice stays as it was.
+    EXPECT_EQ(BuildUninstallScript(t, false, 7).at(done + 1), expected.first());
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms)
@@ -176,6 +203,21 @@ TEST_F(UninstallRunTest, AnEmptyStartMenuFolderGoesAndAScriptThatCannotBeWritten
     QString error;
     EXPECT_FALSE(RunUninstallScript({QStringLiteral("exit 0")}, home.path() + QStringLiteral("/canary/tmp"), 1, error));
     EXPECT_TRUE(error.contains(QLatin1String(UninstallScriptName))) << error.toStdString();
+}
+
+// A link to the user's own file planted under the script's name: the script is written as a
+// new file beside it, the file the link named stays byte for byte.
+TEST_F(UninstallRunTest, ALinkPlantedUnderTheScriptsNameIsNotWrittenThrough)
+{
+    Install(QStringLiteral("linked"));
+    const QString work = home.path() + QStringLiteral("/Work");
+    ASSERT_TRUE(kvtest::WriteTextFile(work + QStringLiteral("/thesis.odt"), "chapter one"));
+    ASSERT_TRUE(QFile::link(work + QStringLiteral("/thesis.odt"), tempDir + QLatin1String(UninstallScriptName)));
+    const std::string before = kvtest::TreeListing(work);
+    ASSERT_TRUE(RunWithStandIn(false));
+    EXPECT_FALSE(QFile::exists(targets.Program));
+    EXPECT_EQ(kvtest::TreeListing(work), before);
+    ExpectCommonRemovals();
 }
 
 TEST_F(UninstallRunTest, AProgramThatDoesNotEndKeepsEverything)

@@ -1,6 +1,7 @@
 // The restart script run for real: a stand-in process plays the running program, a helper
 // program records how it was started, in folders whose names need quoting.
 #include "TestEnvironment.h"
+#include "TreeListing.h"
 #include "support/UpdateScript.h"
 
 #include <QDir>
@@ -107,6 +108,28 @@ TEST(UpdateScriptTest, ReplacesNothingWhenTheProgramDoesNotEnd)
     EXPECT_FALSE(QFileInfo::exists(in.Record));
     standIn.kill();
     standIn.waitForFinished();
+}
+
+// A link planted beside the program under the script's name, to a script of the user's own:
+// the restart script is written as a new file, the user's script stays byte for byte.
+TEST(UpdateScriptTest, ALinkUnderTheScriptsNameIsNotWrittenThrough)
+{
+    QTemporaryDir root;
+    const Installed in = Prepare(root.path(), QStringLiteral("app"));
+    const QString mine = root.path() + QStringLiteral("/bin");
+    ASSERT_TRUE(kvtest::WriteTextFile(mine + QStringLiteral("/backup.sh"), "#!/bin/sh\nrsync -a ~ /backup\n"));
+    ASSERT_TRUE(QFile::link(mine + QStringLiteral("/backup.sh"), UpdateScriptFile(in.Exe)));
+    const std::string before = kvtest::TreeListing(mine);
+    QProcess standIn;
+    standIn.start(QStringLiteral("/bin/sleep"), {QStringLiteral("0.2")});
+    ASSERT_TRUE(standIn.waitForStarted());
+    QString error;
+    ASSERT_TRUE(WriteUpdateBatch(in.Exe, standIn.processId(), error, 30)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo(UpdateScriptFile(in.Exe)).isSymLink());
+    ASSERT_TRUE(standIn.waitForFinished(5000));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(in.Record); }, 10000));
+    EXPECT_EQ(kvtest::ReadTextFile(in.Exe), RecordingProgram(in.Record));
+    EXPECT_EQ(kvtest::TreeListing(mine), before);
 }
 
 TEST(UpdateScriptTest, ReportsAScriptThatCannotBeWritten)

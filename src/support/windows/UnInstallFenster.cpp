@@ -57,8 +57,9 @@ void TUninstallForm::FormCreate()
     TranslateForm(this);
     DirLabel->setText(Targets.Folder);
     NurProgrammRB->setChecked(true);
-    // A folder that is not ours alone is never offered for removal.
-    KomplettRB->setEnabled(Targets.FolderRemovable);
+    // A folder that is not ours alone is never offered for removal; from one that held files
+    // of its own, only the installed files go, so the warning does not apply.
+    KomplettRB->setEnabled(CanRemoveInstallation(Targets));
     WarnungLabel->setEnabled(Targets.FolderRemovable);
 }
 

@@ -43,6 +43,22 @@ TEST(UninstallFormTest, OffersTheWholeFolderOnlyWhenItMayGo)
     }
 }
 
+// A folder that held files of its own before the installation: the complete removal takes
+// only the listed files, so it is offered without the warning that everything goes.
+TEST(UninstallFormTest, AFolderWithListedFilesOffersTheirRemovalWithoutTheWarning)
+{
+    TUninstallTargets targets = SomeTargets(false);
+    targets.InstalledFiles = {targets.Program, targets.Folder + QStringLiteral(".kartovia-files")};
+    TUninstallForm form(nullptr, targets);
+    EXPECT_TRUE(form.KomplettRB->isEnabled());
+    EXPECT_FALSE(form.WarnungLabel->isEnabled());
+    form.KomplettRB->setChecked(true);
+    const QStringList lines = form.ScriptLines();
+    EXPECT_TRUE(lines.filter(QStringLiteral("rm -rf")).isEmpty());
+    EXPECT_TRUE(lines.contains(QStringLiteral("rm -f -- '/home/u/.local/share/Kartov/.kartovia-files'")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("rmdir -- '/home/u/.local/share/Kartov' 2>/dev/null")));
+}
+
 TEST(InfoFormTest, ShowsTheVersionAndOpensTheMakersAddress)
 {
     Optionen.Language = QStringLiteral("ENG");
