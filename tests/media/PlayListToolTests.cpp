@@ -75,6 +75,7 @@ TEST(PlayListTools, EveryRecipeReadsAsTheToolReadsItOrIsRefused)
             ADD_FAILURE() << made.Error.toStdString();
             continue;
         }
+        KeepForCorpus(file, QStringLiteral("playlist"), r.Recipe.Name);
         if (!r.Codec) {
             try {
                 const QList<TPlayListLine> lines = ReadPlayListFile(file);

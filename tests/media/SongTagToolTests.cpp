@@ -141,6 +141,11 @@ TEST(SongTagTools, EveryRecipeReadsAsTheToolReadsIt)
             ADD_FAILURE() << made.Error.toStdString();
             continue;
         }
+        // The ID3v2 target takes the tag's offset in its first four bytes.
+        if (s.Kind == TTagKind::V1)
+            KeepForCorpus(file, QStringLiteral("id3v1"), s.Recipe.Name);
+        else
+            KeepForCorpus(file, QStringLiteral("id3v2"), s.Recipe.Name, QByteArray(4, '\0'));
         QString error;
         const QMap<QString, QString> tool = ToolSongReading(s.Reader, file, error);
         if (!error.isEmpty()) {

@@ -1,6 +1,9 @@
 #include "ToolRecipes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -105,4 +108,19 @@ QMap<QString, QString> ToolSongReading(const QString& reader, const QString& fil
     for (const char* key : {"title", "artist", "album", "year", "genre", "comment"})
         values[QString::fromLatin1(key)] = o.value(QLatin1String(key)).toString(); // null reads as ""
     return values;
+}
+
+void KeepForCorpus(const QString& file, const QString& corpus, const char* recipeName, const QByteArray& prefix)
+{
+    const QString root = qEnvironmentVariable("KARTOVIA_RECIPE_CORPUS");
+    if (root.isEmpty())
+        return;
+    static const QRegularExpression nonWord(QStringLiteral("[^a-z0-9]+"));
+    QString name = QString::fromUtf8(recipeName).toLower().replace(nonWord, QStringLiteral("_"));
+    while (name.endsWith(u'_'))
+        name.chop(1);
+    QFile in(file);
+    QFile out(QDir(root).filePath(corpus + QStringLiteral("/tool_") + name + u'.' + QFileInfo(file).suffix()));
+    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+        out.write(prefix + in.readAll());
 }

@@ -34,5 +34,9 @@ QString MissingTool(const QString& tool);
 // A few frames of silent MPEG audio, the body the tag tools expect to tag.
 void WriteSilentMp3(const QString& path);
 
+// With KARTOVIA_RECIPE_CORPUS set to the fuzz corpus folder, a copy of file goes to its
+// subfolder corpus, named after the recipe, behind prefix: how the corpora gain the tools' files.
+void KeepForCorpus(const QString& file, const QString& corpus, const char* recipeName, const QByteArray& prefix = {});
+
 // The six song texts as reader (mutagen, eyed3, id3v2, kid3-cli) reads them from file.
 QMap<QString, QString> ToolSongReading(const QString& reader, const QString& file, QString& error);
