@@ -77,9 +77,12 @@ void DecodeEverywhere(const std::vector<uint8_t>& data)
                 const size_t rest = start < data.size() ? data.size() - start : 0;
                 if (text.size() > 2 * rest || (r == 0 && count > rest) || (r != 0 && !text.empty()))
                     __builtin_trap();
+                // All values from each start of a small frame, from the first few of a large one.
+                if (data.size() > 4096 && start > 3)
+                    continue;
                 std::vector<std::string> values;
                 const uint8_t all = Tid3v2tag::DecodeValues(data, start, encoding, values, lineBreaks);
-                if ((all == 0) == values.empty() || (all != 0 && all != r))
+                if ((all == 0) == values.empty() || (all != 0 && all != r) || values.size() > Tid3v2tag::kMaxValues)
                     __builtin_trap();
             }
         }

@@ -129,7 +129,9 @@ public:
     static uint8_t DecodeText(const std::vector<uint8_t>& data, uint32_t start, uint32_t& count,
                               uint8_t encoding, std::string& text, bool allowLineBreaks);
     // Every field from start to the end of the data; terminators at the end give no value. An
-    // error in the first field is the answer; a later one ends the values.
+    // error in the first field is the answer; a later one ends the values, and so does the
+    // value beyond kMaxValues, which no tag holds but a frame of zeros and letters could.
+    static constexpr size_t kMaxValues = 1024;
     static uint8_t DecodeValues(const std::vector<uint8_t>& data, uint32_t start, uint8_t encoding,
                                 std::vector<std::string>& values, bool allowLineBreaks);
     static std::string JoinValues(const std::vector<std::string>& values);

@@ -166,25 +166,38 @@ uint8_t Tid3v2tag::DecodeValues(const std::vector<uint8_t>& data, uint32_t start
 {
     values.clear();
     uint32_t pos = start;
-    while (pos < data.size()) {
+    // Empty values count until a text follows them: terminators and padding at the end give
+    // no values, and a frame of zeros costs no memory.
+    size_t emptyPending = 0;
+    bool any = false;
+    while (pos < data.size() && values.size() < kMaxValues) {
         std::string value;
         uint32_t count = 0;
         const uint8_t result = DecodeText(data, pos, count, encoding, value, allowLineBreaks);
         if (result != FrameResult::Ok) {
             // A later field that does not decode ends the values read so far.
-            if (values.empty())
+            if (!any)
                 return result;
             break;
         }
-        values.push_back(std::move(value));
+        any = true;
+        if (value.empty()) {
+            ++emptyPending;
+        } else {
+            const size_t room = kMaxValues - values.size() - 1;
+            values.resize(values.size() + std::min(emptyPending, room));
+            emptyPending = 0;
+            values.push_back(std::move(value));
+        }
         if (count == 0)
             break; // a last odd byte of UTF-16
         pos += count;
     }
-    // Terminators and padding at the end leave no values of their own.
-    while (values.size() > 1 && values.back().empty())
-        values.pop_back();
-    return values.empty() ? FrameResult::Empty : FrameResult::Ok;
+    if (!any)
+        return FrameResult::Empty;
+    if (values.empty())
+        values.emplace_back();
+    return FrameResult::Ok;
 }
 
 std::string Tid3v2tag::JoinValues(const std::vector<std::string>& values)

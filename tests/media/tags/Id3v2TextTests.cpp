@@ -127,6 +127,22 @@ TEST(Id3v2Text, TextFrames)
     }
 }
 
+// A frame of zeros is one empty value; a frame of more values than any tag holds stops at the cap.
+TEST(Id3v2Text, ValuesOfLargeFrames)
+{
+    TBytes zeros(200000, 0);
+    TBytes many{0};
+    for (int i = 0; i < 3000; ++i)
+        many = many + Bytes("ab") + TBytes{0};
+    Tid3v2tag tag;
+    ASSERT_EQ(LoadBytes(tag, TTagBuilder().Frame("TIT2", zeros).Frame("TPE1", many).Build()), 0);
+    std::vector<std::string> values;
+    EXPECT_EQ(tag.GetTextValues("TIT2", values), 0);
+    EXPECT_EQ(values, std::vector<std::string>{""});
+    EXPECT_EQ(tag.GetTextValues("TPE1", values), 0);
+    EXPECT_EQ(values, std::vector<std::string>(Tid3v2tag::kMaxValues, "ab"));
+}
+
 TEST(Id3v2Text, TextFramesResynchronisedAndInflated)
 {
     Tid3v2tag tag;
