@@ -1,6 +1,7 @@
 // The ID3v1 reader and the song information over the memory source.
 #include "media/tags/ByteSource.h"
 #include "media/tags/MP3Interface.h"
+#include "media/tags/Utf8.h"
 #include "media/tags/id3.h"
 
 #include <cstdint>
@@ -17,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     TSongInfo info;
     const bool found = GetMP3InfoFromSource(source, info);
-    if (code == 0 && (!found || info.Title != tag.Title || info.Comment != tag.Comment))
+    if (code == 0 && (!found || info.Title != Latin1ToUtf8(tag.Title) || info.Comment != Latin1ToUtf8(tag.Comment)))
+        __builtin_trap();
+    // Only the genre of a tag with an unknown genre byte is lost.
+    if (code == Id3v1Code::WarnGenre && !found)
         __builtin_trap();
     if (!found && (info.Title != "?" || info.Artist != "?" || info.Album != "?" || info.Year != "?"
                    || info.Genre != "?" || info.Comment != "?"))

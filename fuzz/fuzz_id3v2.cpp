@@ -71,10 +71,18 @@ void DecodeEverywhere(const std::vector<uint8_t>& data)
                 std::string text;
                 uint32_t count = 0;
                 const uint8_t r = Tid3v2tag::DecodeText(data, start, count, encoding, text, lineBreaks);
-                if (r != 0 && r != 2 && r != 4 && r != 5 && r != 8)
+                if (r != 0 && r != 2 && r != 5 && r != 8)
                     __builtin_trap();
+                // UTF-8 takes at most two bytes for each byte of the field.
                 const size_t rest = start < data.size() ? data.size() - start : 0;
-                if (text.size() > rest || (r == 0 && count > rest))
+                if (text.size() > 2 * rest || (r == 0 && count > rest) || (r != 0 && !text.empty()))
+                    __builtin_trap();
+                // All values from each start of a small frame, from the first few of a large one.
+                if (data.size() > 4096 && start > 3)
+                    continue;
+                std::vector<std::string> values;
+                const uint8_t all = Tid3v2tag::DecodeValues(data, start, encoding, values, lineBreaks);
+                if ((all == 0) == values.empty() || (all != 0 && all != r) || values.size() > Tid3v2tag::kMaxValues)
                     __builtin_trap();
             }
         }
@@ -125,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const char* id : {"TIT2", "TPE1", "TALB", "TYER", "TCON"}) {
         std::string text;
         const uint8_t r = tag.GetTextFrame(id, text);
-        if (r > 9 || r == 3 || r == 6 || r == 7)
+        if (r > 9 || r == 3 || r == 4 || r == 6 || r == 7)
             __builtin_trap();
     }
     COMM comment;

@@ -1,5 +1,6 @@
 // The play-list file reader: no path it gives holds a line break or is relative, and what it
-// read, written again, reads back the same.
+// read, written again, reads back the same; bytes it refuses are refused with EFehler only.
+#include "common/Typen.h"
 #include "media/PlayListFile.h"
 
 #include <QByteArray>
@@ -10,7 +11,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QList<TPlayListLine> lines = ParsePlayList(bytes);
+    QList<TPlayListLine> lines;
+    try {
+        lines = ParsePlayList(bytes);
+    } catch (const EFehler&) {
+        if (DecodePlayListText(bytes))
+            __builtin_trap();
+        return 0;
+    }
     for (const TPlayListLine& l : lines)
         if (l.Path.isEmpty() || l.Path.contains(u'\r') || l.Path.contains(u'\n') || !QDir::isAbsolutePath(l.Path))
             __builtin_trap();

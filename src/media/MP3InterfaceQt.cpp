@@ -10,8 +10,7 @@ bool GetMP3Info(const QString& fileName, QString& title, QString& artist, QStrin
     const QByteArray path = QFile::encodeName(fileName);
     std::string t, ar, al, y, g, c;
     const bool found = GetMP3Info(std::string(path.constData(), size_t(path.size())), t, ar, al, y, g, c);
-    // The tags' texts are Latin-1 bytes.
-    auto text = [](const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); };
+    auto text = [](const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
     title = text(t);
     artist = text(ar);
     album = text(al);

@@ -8,14 +8,23 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <sys/stat.h>
 
-QList<TPlayListLine> ParsePlayList(const QByteArray& bytes)
+namespace {
+
+QString NoEncodingMessage()
+{
+    return QStringLiteral("is in no encoding a play list is read in (UTF-8, UTF-16 with a byte-order mark, "
+                          "Windows-1252)");
+}
+
+QList<TPlayListLine> ParsePlayListText(const QString& text)
 {
     QList<TPlayListLine> out;
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = DecodeText(bytes).split(lineEnd);
+    const QStringList lines = text.split(lineEnd);
     for (const QString& line : lines) {
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
@@ -29,6 +38,48 @@ QList<TPlayListLine> ParsePlayList(const QByteArray& bytes)
         out << TPlayListLine{ok ? id : -1, path};
     }
     return out;
+}
+
+} // namespace
+
+std::optional<QString> DecodePlayListText(const QByteArray& bytes)
+{
+    QString text;
+    const bool little = bytes.startsWith("\xFF\xFE");
+    const bool big = bytes.startsWith("\xFE\xFF");
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = utf8.decode(bytes);
+    if (utf8.hasError() && (little || big)) {
+        // An editor's "Unicode": the mark says the byte order.
+        if (bytes.size() % 2 != 0)
+            return std::nullopt;
+        QStringDecoder utf16(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        text = utf16.decode(bytes.mid(2));
+        if (utf16.hasError())
+            return std::nullopt;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            else if (text[i].isSurrogate())
+                return std::nullopt;
+        }
+    } else if (utf8.hasError()) {
+        text = DecodeWindows1252(bytes);
+    } else if (text.startsWith(QChar(0xFEFF))) {
+        text.remove(0, 1);
+    }
+    if (text.contains(QChar(u'\0')))
+        return std::nullopt;
+    return text;
+}
+
+QList<TPlayListLine> ParsePlayList(const QByteArray& bytes)
+{
+    const std::optional<QString> text = DecodePlayListText(bytes);
+    if (!text)
+        throw EFehler(QStringLiteral("The play list ") + NoEncodingMessage() + u'.');
+    return ParsePlayListText(*text);
 }
 
 bool FormatPlayList(const QList<TPlayListLine>& lines, QByteArray& bytes)
@@ -57,7 +108,10 @@ QList<TPlayListLine> ReadPlayListFile(const QString& fileName)
     const QByteArray bytes = file.read(kMaxPlayListBytes + 1);
     if (bytes.size() > kMaxPlayListBytes)
         throw EFehler(QStringLiteral("The play list %1 is larger than 16 MiB.").arg(fileName));
-    return ParsePlayList(bytes);
+    const std::optional<QString> text = DecodePlayListText(bytes);
+    if (!text)
+        throw EFehler(QStringLiteral("The play list %1 ").arg(fileName) + NoEncodingMessage() + u'.');
+    return ParsePlayListText(*text);
 }
 
 void SavePlayList(const QString& fileName, const QList<TPLItemData>& entries)

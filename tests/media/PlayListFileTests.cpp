@@ -85,6 +85,38 @@ TEST(PlayListFile, ParsesEveryLineEndAndWindows1252)
     EXPECT_EQ(ParsePlayList("x=/a.mp3").value(0).FileID, -1);
 }
 
+// UTF-16 needs its byte-order mark and whole code units; a zero character belongs to no text
+// a play list is written in, so bytes holding one are refused rather than read as nothing.
+TEST(PlayListFile, Utf16WithMarkAndBytesOfNoEncoding)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Bytes;
+        std::optional<QString> Text;
+    };
+    const TCase cases[] = {
+        {"UTF-16 little-endian", QByteArray("\xFF\xFE" "1\0=\0/\0\xE9\0", 10), QStringLiteral("1=/é")},
+        {"UTF-16 big-endian", QByteArray("\xFE\xFF\0" "1\0=\0/\x04\x1F", 10), QStringLiteral("1=/П")},
+        {"UTF-16 surrogate pair", QByteArray("\xFF\xFE\x3C\xD8\xB5\xDF", 6), QStringLiteral("🎵")},
+        {"UTF-16 mark alone", QByteArray("\xFF\xFE"), QString()},
+        {"UTF-16 odd last byte", QByteArray("\xFF\xFE" "1\0=", 5), std::nullopt},
+        {"UTF-16 lone high surrogate", QByteArray("\xFF\xFE\x3C\xD8" "a\0", 6), std::nullopt},
+        {"UTF-16 lone low surrogate", QByteArray("\xFF\xFE\xB5\xDF", 4), std::nullopt},
+        {"UTF-16 zero character", QByteArray("\xFF\xFE" "a\0\0\0", 6), std::nullopt},
+        {"UTF-8 with a zero byte", QByteArray("1=/a\0.mp3", 9), std::nullopt},
+        {"Windows-1252 with a zero byte", QByteArray("1=/\xFC\0", 5), std::nullopt},
+        {"UTF-8 mark dropped", QByteArray("\xEF\xBB\xBF" "1=/a"), QStringLiteral("1=/a")},
+        {"empty file", QByteArray(), QString()},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(DecodePlayListText(c.Bytes), c.Text) << c.Name;
+        if (c.Text)
+            EXPECT_NO_THROW(ParsePlayList(c.Bytes)) << c.Name;
+        else
+            EXPECT_THROW(ParsePlayList(c.Bytes), EFehler) << c.Name;
+    }
+}
+
 TEST(PlayListFile, ReadRefusesWhatIsNoSmallRegularFile)
 {
     QTemporaryDir tmp;

@@ -102,7 +102,15 @@ uint8_t Tid3v2tag::PrepareFrame(int index)
 
 uint8_t Tid3v2tag::GetTextFrame(const std::string& id, std::string& text)
 {
-    text.clear();
+    std::vector<std::string> values;
+    const uint8_t result = GetTextValues(id, values);
+    text = JoinValues(values);
+    return result;
+}
+
+uint8_t Tid3v2tag::GetTextValues(const std::string& id, std::vector<std::string>& values)
+{
+    values.clear();
     if (id.size() != 4 || id[0] != 'T' || id == "TXXX")
         return FrameResult::BadID;
     for (int i = 1; i <= Frames.Count(); ++i) {
@@ -114,8 +122,7 @@ uint8_t Tid3v2tag::GetTextFrame(const std::string& id, std::string& text)
         const std::vector<uint8_t>& data = Frames[i].Data;
         if (data.empty())
             return FrameResult::Empty;
-        uint32_t count = 0;
-        return DecodeText(data, 1, count, data[0], text, false);
+        return DecodeValues(data, 1, data[0], values, false);
     }
     return FrameResult::NoFrame;
 }
@@ -137,19 +144,16 @@ uint8_t Tid3v2tag::GetComment(COMM& comment, const std::string& description, con
         const uint8_t descResult = DecodeText(data, 4, descBytes, data[0], desc, false);
         if (descResult != FrameResult::Ok)
             return descResult;
-        if (!desc.empty() && desc.back() == '\0')
-            desc.pop_back();
         // DecodeText succeeded from index 4, so the three language bytes are there.
         const std::string lang(reinterpret_cast<const char*>(data.data()) + 1, 3);
         if (desc != description || (language.size() == 3 && lang != language))
             continue;
-        std::string text;
-        uint32_t textBytes = 0;
-        const uint8_t result = DecodeText(data, 4 + descBytes, textBytes, data[0], text, true);
+        std::vector<std::string> values;
+        const uint8_t result = DecodeValues(data, 4 + descBytes, data[0], values, true);
         comment.Encoding = data[0];
         comment.Language = lang;
         comment.Description = desc;
-        comment.Text = text;
+        comment.Text = JoinValues(values);
         return result;
     }
     return FrameResult::NoFrame;

@@ -1,7 +1,7 @@
 #pragma once
 // Reads, and never writes, an ID3v2 tag of version 2.3 or 2.4: the header, the extended header,
 // every frame with its flags and the padding; on request the text of a text or comment frame as
-// Latin-1 bytes. Unsynchronisation is undone and zlib-compressed frames are inflated.
+// UTF-8. Unsynchronisation is undone and zlib-compressed frames are inflated.
 
 #include "ByteSource.h"
 #include "TagRing.h"
@@ -34,7 +34,6 @@ inline constexpr uint8_t Ok = 0;
 inline constexpr uint8_t NoFrame = 1;
 inline constexpr uint8_t Empty = 2;
 inline constexpr uint8_t BadID = 3;
-inline constexpr uint8_t NotLatin1 = 4;
 inline constexpr uint8_t UnknownEncoding = 5;
 inline constexpr uint8_t InvalidText = 8;
 inline constexpr uint8_t Encrypted = 9;
@@ -122,10 +121,20 @@ public:
     uint16_t LoadFromFile(const std::string& fileName, uint64_t startOffset);
     uint16_t LoadFromSource(TByteSource& source, uint64_t startOffset);
 
+    // A frame of several values (separated by terminators) gives them joined by "/".
     uint8_t GetTextFrame(const std::string& id, std::string& text);
+    uint8_t GetTextValues(const std::string& id, std::vector<std::string>& values);
     uint8_t GetComment(COMM& comment, const std::string& description, const std::string& language);
+    // One field from start up to its terminator, which ends it and is not part of the text.
     static uint8_t DecodeText(const std::vector<uint8_t>& data, uint32_t start, uint32_t& count,
                               uint8_t encoding, std::string& text, bool allowLineBreaks);
+    // Every field from start to the end of the data; terminators at the end give no value. An
+    // error in the first field is the answer; a later one ends the values, and so does the
+    // value beyond kMaxValues, which no tag holds but a frame of zeros and letters could.
+    static constexpr size_t kMaxValues = 1024;
+    static uint8_t DecodeValues(const std::vector<uint8_t>& data, uint32_t start, uint8_t encoding,
+                                std::vector<std::string>& values, bool allowLineBreaks);
+    static std::string JoinValues(const std::vector<std::string>& values);
 
 private:
     void Reset();

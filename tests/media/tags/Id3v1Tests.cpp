@@ -72,6 +72,44 @@ TEST(Id3v1, GenreTable)
         EXPECT_NE(GenreNames[i][0], '\0') << i;
 }
 
+// Genre numbers as the tag tools name them; free text and numbers the table lacks stay.
+TEST(MP3Info, GenreText)
+{
+    struct TCase {
+        std::vector<std::string> Values;
+        std::string Genre;
+    };
+    const TCase cases[] = {
+        {{"17"}, "Rock"},
+        {{"(17)"}, "Rock"},
+        {{"0"}, "Blues"},
+        {{"147"}, "Synthpop"},
+        {{"(147)"}, "Synthpop"},
+        {{"148"}, "148"},
+        {{"(200)"}, "(200)"},
+        {{"017"}, "Rock"},
+        {{"Rock"}, "Rock"},
+        {{"Pop/Funk"}, "Pop/Funk"},
+        {{"(17)Eurodisco"}, "Rock/Eurodisco"},
+        {{"(17)Rock"}, "Rock"},
+        {{"(9)(17)"}, "Metal/Rock"},
+        {{"((Pop) Punk"}, "(Pop) Punk"},
+        {{"(17)((live)"}, "Rock/(live)"},
+        {{"(RX)"}, "(RX)"},
+        {{"(17"}, "(17"},
+        {{"17", "Jazz Fusion"}, "Rock/Jazz Fusion"},
+        {{"", "13"}, "Pop"},
+        {{"99999999999999999999"}, "99999999999999999999"},
+        {{}, ""},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(GenreText(c.Values), c.Genre) << (c.Values.empty() ? "" : c.Values[0]);
+    EXPECT_EQ(YearOfTimeStamp("2004-05-06"), "2004");
+    EXPECT_EQ(YearOfTimeStamp("199"), "199");
+    EXPECT_EQ(YearOfTimeStamp("x2004"), "");
+    EXPECT_EQ(YearOfTimeStamp("20045"), "2004");
+}
+
 struct TInfoCase {
     const char* Name;
     TBytes Bytes;
@@ -87,7 +125,7 @@ TEST(MP3Info, PrefersCleanId3v1AndFallsBackToId3v2)
         .Text("TRCK", "3").Frame("COMM", TBytes{0} + Bytes("engNote\0"s) + Bytes("described"))
         .Frame("COMM", TBytes{0} + Bytes("deu\0"s) + Bytes("plain comment"));
     const TBytes audio(300, 0x11);
-    const TSongInfo fromV2{"Two", "Band", "Disc", "2010", "(17)", "plain comment"};
+    const TSongInfo fromV2{"Two", "Band", "Disc", "2010", "Rock", "plain comment"};
     const TInfoCase cases[] = {
         {"both tags: ID3v1 wins", v2.Build() + audio + Id3v1Trailer({"One", "B1", "A1", "1999", "c1", 8}), true,
          {"One", "B1", "A1", "1999", "Jazz", "c1"}},
@@ -99,7 +137,20 @@ TEST(MP3Info, PrefersCleanId3v1AndFallsBackToId3v2)
         {"ID3v2 without year", TTagBuilder().Text("TIT2", "T").Text("TPE1", "A").Build(), true, {"T", "A", "", "", "", ""}},
         {"ID3v2 with a warning counts as none", TTagBuilder().Revision(1).Text("TIT2", "T").Build(), false, unknown},
         {"ID3v2 corrupt", TTagBuilder().Text("TIT2", "T").Raw(Bytes("TPE")).Build(), false, unknown},
-        {"genre 200 and no ID3v2", audio + Id3v1Trailer({"One", "", "", "", "", 200}), false, unknown},
+        {"genre 200 and no ID3v2: only the genre is lost", audio + Id3v1Trailer({"One", "Art", "Alb", "1999", "c", 200, 4}),
+         true, {"One", "Art", "Alb", "1999", "?", "c"}},
+        {"genre 148 and a corrupt ID3v2", TTagBuilder().Raw(Bytes("T!T2\0\0\0\1\0\0x"s)).Build() + audio + Id3v1Trailer({"One", "", "", "", "", 148}),
+         true, {"One", "", "", "", "?", ""}},
+        {"ID3v1 Latin-1 handed on as UTF-8", audio + Id3v1Trailer({"Caf\xE9", "", "", "", "\xC5r", 255}), true,
+         {"Caf\xC3\xA9", "", "", "", "?", "\xC3\x85r"}},
+        {"ID3v2.4 year from TDRC", TTagBuilder(4).Text("TIT2", "T\0"s, 3).Text("TDRC", "2004-05-06T10:00\0"s, 3).Build(),
+         true, {"T", "", "", "2004", "", ""}},
+        {"TYER before TDRC", TTagBuilder().Text("TDRC", "2004").Text("TYER", "1999").Build(), true, {"", "", "", "1999", "", ""}},
+        {"empty TYER stays empty", TTagBuilder().Frame("TYER", {0}).Text("TDRC", "2004").Build(), true, {"", "", "", "", "", ""}},
+        {"ID3v2 texts outside Latin-1", TTagBuilder().Frame("TIT2", {1, 0xFF, 0xFE, 0xE5, 0x65, 0x2C, 0x67, 0, 0})
+             .Text("TPE1", "\xD0\x9F\xD0\xB5\0"s, 3).Build(), true, {"\xE6\x97\xA5\xE6\x9C\xAC", "\xD0\x9F\xD0\xB5", "", "", "", ""}},
+        {"several values joined", TTagBuilder(4).Text("TPE1", "A\0B\0"s, 3).Text("TCON", "17\0Jazz Fusion\0"s, 3).Build(),
+         true, {"", "A/B", "", "", "Rock/Jazz Fusion", ""}},
         {"short file without tags", Bytes("short"), false, unknown},
         {"empty file", {}, false, unknown},
     };

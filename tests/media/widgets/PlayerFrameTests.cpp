@@ -61,8 +61,10 @@ TEST_F(PlayerFrameTest, ShowsTheTagAndStarts)
         {"mp3", Write("a.mp3", audio + Id3v1Trailer({"Song", "Band", "Disc", "2001", "Note", 13})),
          {"Song", "Band", "Disc", "2001", "Pop", "Note"}},
         {"capital extension", Write("b.MP3", audio + Id3v1Trailer({"Loud", "", "", "", "", 255})), {"Loud", "", "", "", "?", ""}},
-        {"text up to its NUL", Write("c.mp3", TTagBuilder().Text("TIT2", "Name\0rest"s).Build() + audio),
-         {"Name", "", "", "", "", ""}},
+        {"values of a frame joined", Write("c.mp3", TTagBuilder().Text("TIT2", "Name\0rest"s).Build() + audio),
+         {"Name/rest", "", "", "", "", ""}},
+        {"ID3v1 text up to its NUL", Write("f.mp3", audio + Id3v1Trailer({"Name\0rest"s, "", "", "", "", 255})),
+         {"Name", "", "", "", "?", ""}},
         {"mp3 without tag", Write("d.mp3", audio), {wrong, wrong, wrong, wrong, wrong, wrong}},
         {"wav", Write("e.wav", audio + Id3v1Trailer({"Song", "", "", "", "", 1})), {wrong, wrong, wrong, wrong, wrong, wrong}},
     };
