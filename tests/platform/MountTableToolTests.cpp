@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -154,6 +155,40 @@ TEST(MountTableToolTest, LookUpComparesTheKernelsBytes)
     EXPECT_EQ(lossy->id, 1);
     // A byte less is another folder.
     EXPECT_EQ(table.mountOfBytes("/mnt/ca"), table.mountOfBytes("/"));
+}
+
+TEST(MountTableToolTest, RealMountsReadAsFindmntReadsThem)
+{
+    // Real tmpfs mounts in a mount namespace of their own, gone when it ends: one without a
+    // source, two on folders whose names differ in one byte that is not UTF-8.
+    QTemporaryDir dir;
+    const QString script = QStringLiteral(
+        "cd \"$1\" && mkdir empty \"caf$(printf '\\351')\" \"caf$(printf '\\350')\" && "
+        "mount -t tmpfs '' empty && mount -t tmpfs none \"caf$(printf '\\351')\" && "
+        "mount -t tmpfs none \"caf$(printf '\\350')\" && cat /proc/self/mountinfo");
+    const kvtest::TToolRun run = kvtest::RunStandardTool(
+        QStringLiteral("unshare"), QStringLiteral("util-linux"),
+        {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+         QStringLiteral("-c"), script, QStringLiteral("sh"), dir.path()});
+    ASSERT_TRUE(run.Ran);
+    const QByteArray text = run.Out;
+    const MountTable table = MountTable::parse(text, nullptr);
+    EXPECT_EQ(Agreement(text), table.entries().size());
+
+    const QByteArray folder = QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath());
+    QHash<QByteArray, int> ids;
+    for (const TFindmntMount& m : Findmnt(text))
+        ids.insert(m.Target, m.Id);
+    for (const QByteArray& name : {QByteArray("empty"), QByteArray("caf\xe9"), QByteArray("caf\xe8")}) {
+        const QByteArray point = folder + '/' + name;
+        SCOPED_TRACE(point.toStdString());
+        ASSERT_TRUE(ids.contains(point));
+        const MountEntry* found = table.mountOfBytes(point + "/a.krt");
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->id, ids.value(point));
+        EXPECT_EQ(found->fsType, QStringLiteral("tmpfs"));
+        EXPECT_EQ(found->source, name == "empty" ? QString() : QStringLiteral("none"));
+    }
 }
 
 } // namespace
