@@ -25,12 +25,21 @@ bool Fail(QString* error, const char* reason)
     return false;
 }
 
-// The EGA palette of the header's 16 colours.
+// The 16 colours readers assume when the header's palette is all black (primitive writers
+// leave it so); colour 1 is white, so such a two-colour picture shows black on white.
+constexpr QRgb kStandardPalette[16] = {
+    0xFF000000, 0xFFFFFFFF, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAAAA00, 0xFFAAAAAA,
+    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
+};
+
+// The header's 16 colours, or the standard ones when the header gives none.
 std::array<QRgb, 256> HeaderPalette(const QByteArray& d)
 {
     std::array<QRgb, 256> palette{};
+    const bool blank = std::all_of(d.constBegin() + 16, d.constBegin() + 64, [](char c) { return c == 0; });
     for (int i = 0; i < 16; ++i)
-        palette[size_t(i)] = qRgb(uint8_t(d[16 + 3 * i]), uint8_t(d[17 + 3 * i]), uint8_t(d[18 + 3 * i]));
+        palette[size_t(i)] = blank ? kStandardPalette[i]
+                                   : qRgb(uint8_t(d[16 + 3 * i]), uint8_t(d[17 + 3 * i]), uint8_t(d[18 + 3 * i]));
     return palette;
 }
 
@@ -89,9 +98,10 @@ bool DecodePcx(const QByteArray& data, QImage& image, QString* error)
     const int height = ymax - ymin + 1;
 
     const bool indexed = planes == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
-    const bool ega = planes == 4 && bits == 1;
+    // Up to 16 colours in bit planes, one bit of the colour number in each.
+    const bool planar = planes >= 2 && planes <= 4 && bits == 1;
     const bool rgb = (planes == 3 || planes == 4) && bits == 8;
-    if (!indexed && !ega && !rgb)
+    if (!indexed && !planar && !rgb)
         return Fail(error, "unsupported PCX layout");
     if (int64_t(bytesPerLine) * 8 < int64_t(width) * bits)
         return Fail(error, "bad line length");
@@ -137,9 +147,6 @@ bool DecodePcx(const QByteArray& data, QImage& image, QString* error)
             for (int i = 0; i < 256; ++i)
                 palette[size_t(i)] = qRgb(i, i, i);
         }
-    } else if (indexed && bits == 1) {
-        palette[0] = qRgb(0, 0, 0);
-        palette[1] = qRgb(255, 255, 255);
     }
 
     QImage result(width, height, planes == 4 && rgb ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -153,9 +160,9 @@ bool DecodePcx(const QByteArray& data, QImage& image, QString* error)
                 const uint8_t r = line[x], g = line[bytesPerLine + x], b = line[2 * bytesPerLine + x];
                 const uint8_t a = planes == 4 ? line[3 * bytesPerLine + x] : 255;
                 dest[x] = qRgba(r, g, b, a);
-            } else if (ega) {
+            } else if (planar) {
                 int index = 0;
-                for (int p = 0; p < 4; ++p)
+                for (int p = 0; p < planes; ++p)
                     index |= ((line[p * bytesPerLine + x / 8] >> (7 - x % 8)) & 1) << p;
                 dest[x] = palette[size_t(index)];
             } else {

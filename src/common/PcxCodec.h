@@ -1,7 +1,8 @@
 #pragma once
 // Reading PCX pictures: 1, 2, 4 and 8 bits per pixel in one plane (with the header's or the
-// trailing 256-colour palette), four 1-bit planes (16 colours), and three or four 8-bit planes
-// (RGB, RGBA), run-length encoded or plain. Every size comes from the file, so each one is
+// trailing 256-colour palette), two to four 1-bit planes (up to 16 colours), and three or four
+// 8-bit planes (RGB, RGBA), run-length encoded or plain. Up to 16 colours take the header's
+// palette, or the standard one when the header's is all black. Every size comes from the file, so each one is
 // checked before anything is allocated.
 // Writing them (the PCX picture of a scanned page): 1-bit pictures as one 1-bit plane, palette
 // and grey pictures as one 8-bit plane with the 256-colour palette, every other picture as three

@@ -1,6 +1,7 @@
 #pragma once
-// Loading pictures for the windows: every registered format of the Qt readers and the
-// program's own PCX reader, under one memory limit, so a hostile file fails like a damaged one.
+// Loading pictures for the windows: every registered format of the Qt readers, the program's
+// own PCX reader and its TIFF page reader, under one memory limit, so a hostile file fails
+// like a damaged one.
 
 #include <QImage>
 #include <QString>

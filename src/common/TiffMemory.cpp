@@ -31,8 +31,9 @@ void AppendLine(QString& to, const QString& line)
 
 TIFF* TTiffMemory::Open(const char* mode)
 {
+    // A handle that only reads maps the bytes (see Map); writing handles never do.
     char fullMode[8];
-    std::snprintf(fullMode, sizeof fullMode, "%sm", mode);
+    std::snprintf(fullMode, sizeof fullMode, "%s%s", mode, m_write ? "m" : "");
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) {
         AppendLine(m_errors, QStringLiteral("out of memory"));
@@ -176,7 +177,17 @@ toff_t TTiffMemory::Size(thandle_t handle) { return toff_t(static_cast<TTiffMemo
 
 int TTiffMemory::Close(thandle_t) { return 0; }
 
-int TTiffMemory::Map(thandle_t, void**, toff_t*) { return 0; }
+int TTiffMemory::Map(thandle_t handle, void** base, toff_t* size)
+{
+    // libtiff reads mapped bytes in place and checks every strip and tile against the size;
+    // its unmapped path would read uncompressed tiles by the strip's rule and refuse them.
+    auto* self = static_cast<TTiffMemory*>(handle);
+    if (self->m_write || self->m_size <= 0)
+        return 0;
+    *base = const_cast<char*>(self->m_read->constData());
+    *size = toff_t(self->m_size);
+    return 1;
+}
 
 void TTiffMemory::Unmap(thandle_t, void*, toff_t) {}
 

@@ -25,8 +25,8 @@ public:
     TTiffMemory(const TTiffMemory&) = delete;
     TTiffMemory& operator=(const TTiffMemory&) = delete;
 
-    // A libtiff handle over the buffer ("r", "w" or "a"; memory mapping is never used); nullptr
-    // when libtiff refuses, with its reason in Messages().
+    // A libtiff handle over the buffer ("r", "w" or "a"); a reading handle maps the bytes, a
+    // writing one never does. nullptr when libtiff refuses, with its reason in Messages().
     TIFF* Open(const char* mode);
 
     // Writes from here on can be undone: overwritten bytes are kept, the size is noted.

@@ -36,6 +36,13 @@ bool underFolder(const QString& path, const QString& folder)
     return path == folder || path.startsWith(folder + '/');
 }
 
+bool underFolderBytes(const QByteArray& path, const QByteArray& folder)
+{
+    if (folder == "/")
+        return path.startsWith('/');
+    return path == folder || (path.startsWith(folder) && path.size() > folder.size() && path[folder.size()] == '/');
+}
+
 QString readFirstLine(const QString& path)
 {
     QFile f(path);
@@ -46,7 +53,7 @@ QString readFirstLine(const QString& path)
 
 } // namespace
 
-QString DecodeMountField(const QByteArray& field)
+QByteArray DecodeMountFieldBytes(const QByteArray& field)
 {
     QByteArray out;
     out.reserve(field.size());
@@ -65,7 +72,12 @@ QString DecodeMountField(const QByteArray& field)
         }
         out.append(c);
     }
-    return QFile::decodeName(out);
+    return out;
+}
+
+QString DecodeMountField(const QByteArray& field)
+{
+    return QFile::decodeName(DecodeMountFieldBytes(field));
 }
 
 bool SysfsRemovable(const QString& sysBlockPath, const QString& majorMinor)
@@ -89,8 +101,13 @@ bool SysfsRemovable(const QString& sysBlockPath, const QString& majorMinor)
 
 bool MountTable::parseLine(const QByteArray& line, MountEntry& e)
 {
-    const QList<QByteArray> fields = line.simplified().split(' ');
     // id parent major:minor root mountpoint options [optional...] - fstype source superoptions
+    // The fields are separated by single blanks (blanks inside a field are escaped), so an
+    // empty field, such as the source of a tmpfs mounted without one, stays in its place.
+    QByteArray text = line;
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    const QList<QByteArray> fields = text.split(' ');
     const qsizetype dash = fields.indexOf("-", 6);
     if (dash < 0 || dash + 1 >= fields.size())
         return false;
@@ -100,10 +117,13 @@ bool MountTable::parseLine(const QByteArray& line, MountEntry& e)
     if (!idOk)
         return false;
     e.device = QString::fromLatin1(fields[2]);
-    e.mountPoint = DecodeMountField(fields[4]);
-    if (!e.mountPoint.startsWith('/'))
+    QByteArray point = DecodeMountFieldBytes(fields[4]);
+    if (!point.startsWith('/'))
         return false;
-    e.mountPoint = QDir::cleanPath(e.mountPoint);
+    while (point.size() > 1 && point.endsWith('/'))
+        point.chop(1);
+    e.mountPointBytes = point;
+    e.mountPoint = QDir::cleanPath(QFile::decodeName(point));
     e.fsType = DecodeMountField(fields[dash + 1]);
     if (dash + 2 < fields.size())
         e.source = DecodeMountField(fields[dash + 2]);
@@ -135,12 +155,22 @@ MountTable MountTable::load()
 
 const MountEntry* MountTable::mountOf(const QString& absolutePath) const
 {
+    return mountOfBytes(QFile::encodeName(absolutePath));
+}
+
+const MountEntry* MountTable::mountOfBytes(const QByteArray& absolutePath) const
+{
     const MountEntry* best = nullptr;
+    qsizetype bestSize = -1;
     for (const MountEntry& e : m_entries) {
-        if (!underFolder(absolutePath, e.mountPoint))
+        // Entries made by hand may carry only the decoded name.
+        const QByteArray point = e.mountPointBytes.isEmpty() ? QFile::encodeName(e.mountPoint) : e.mountPointBytes;
+        if (!underFolderBytes(absolutePath, point))
             continue;
-        if (!best || e.mountPoint.size() >= best->mountPoint.size())
+        if (point.size() >= bestSize) {
             best = &e;
+            bestSize = point.size();
+        }
     }
     return best;
 }

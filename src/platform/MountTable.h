@@ -29,6 +29,7 @@ struct MountEntry {
     QString source;      // e.g. "/dev/sda1", "//server/share", "host:/export"
     bool removable = false;
     int id = -1;         // the mount ID (mountinfo's first field); unique while mounted
+    QByteArray mountPointBytes = {}; // the mount point as the kernel's bytes, which need not be UTF-8
 };
 
 // Answers whether the block device "major:minor" is removable.
@@ -38,7 +39,9 @@ using RemovableLookup = std::function<bool(const QString& majorMinor)>;
 // (found beside sysBlockPath) leads to, or the disk it is a partition of.
 bool SysfsRemovable(const QString& sysBlockPath, const QString& majorMinor);
 
-// Undoes the octal escapes (\040 and the like) of a mountinfo field.
+// Undoes the octal escapes (\040 and the like) of a mountinfo field: the kernel's bytes, and
+// those decoded as a file name.
+QByteArray DecodeMountFieldBytes(const QByteArray& field);
 QString DecodeMountField(const QByteArray& field);
 
 class MountTable {
@@ -56,9 +59,12 @@ public:
     const QList<MountEntry>& entries() const { return m_entries; }
 
     // The mount holding an absolute path: the longest mount point that is a prefix of the path
-    // on "/" boundaries; of equal mount points the later one (it hides the earlier). nullptr
-    // when none matches.
+    // on "/" boundaries, compared as the kernel's bytes; of equal mount points the later one (it
+    // hides the earlier). nullptr when none matches.
     const MountEntry* mountOf(const QString& absolutePath) const;
+    // The same for a path as the kernel's bytes; folders whose names differ only in bytes that
+    // are not UTF-8 stay apart.
+    const MountEntry* mountOfBytes(const QByteArray& absolutePath) const;
 
     // The drive type that a mount stands for.
     static DriveKind kindOf(const MountEntry& entry);

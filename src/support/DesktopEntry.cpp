@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 QString DesktopStringValue(const QString& text)
 {
     QString out;
@@ -69,15 +71,60 @@ bool WriteDesktopEntry(const QString& file, const TDesktopEntry& entry, QFileDev
     return out.commit();
 }
 
+namespace {
+
+// Blanks as the key-file reader of the desktops skips them before a line and after a name.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+QByteArray TrimmedEnd(QByteArray text)
+{
+    while (!text.isEmpty() && IsBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+bool DesktopEntryHasOurKey(const QByteArray& text)
+{
+    // Read as the desktops read the file: a file they refuse (a line that is no comment, group
+    // or key, a key before any group, a broken group name) is nobody's entry, and only a key
+    // of the group [Desktop Entry] counts.
+    bool inGroup = false, anyGroup = false, found = false;
+    for (QByteArray line : text.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        qsizetype at = 0;
+        while (at < line.size() && IsBlank(line[at]))
+            ++at;
+        line.remove(0, at);
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[')) {
+            const qsizetype close = line.indexOf(']');
+            const QByteArray name = line.mid(1, close - 1);
+            if (close < 0 || !TrimmedEnd(line.mid(close + 1)).isEmpty() || name.isEmpty() ||
+                std::any_of(name.cbegin(), name.cend(), [](char c) { return uchar(c) < 0x20 || c == '[' || c == 0x7F; }))
+                return false;
+            anyGroup = true;
+            inGroup = name == "Desktop Entry";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0 || !anyGroup)
+            return false;
+        if (inGroup && TrimmedEnd(line.left(equals)) == InstallDirKey)
+            found = true;
+    }
+    return found;
+}
+
 bool IsOurDesktopEntry(const QString& file)
 {
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    // Our entries are a few hundred bytes; anything far larger is not one.
+    constexpr qint64 limit = 1024 * 1024;
+    if (!in.open(QIODevice::ReadOnly) || in.size() > limit)
         return false;
-    const QByteArray key = QByteArray(InstallDirKey) + '=';
-    while (!in.atEnd()) {
-        if (in.readLine(64 * 1024).startsWith(key))
-            return true;
-    }
-    return false;
+    return DesktopEntryHasOurKey(in.read(limit));
 }

@@ -33,5 +33,8 @@ QString DesktopStringValue(const QString& text);
 QString DesktopEntryText(const TDesktopEntry& entry);
 // Writes the entry to file in one step (a temporary file renamed over it) with permissions.
 bool WriteDesktopEntry(const QString& file, const TDesktopEntry& entry, QFileDevice::Permissions permissions);
-// True when file is a desktop entry that carries InstallDirKey.
+// True when the text, read as the desktops' key-file reader reads it, carries InstallDirKey in
+// its group [Desktop Entry]; a text that reader refuses carries nothing.
+bool DesktopEntryHasOurKey(const QByteArray& text);
+// The same for a file (false when it cannot be read).
 bool IsOurDesktopEntry(const QString& file);

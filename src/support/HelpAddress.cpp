@@ -26,12 +26,19 @@ THelpAddressParts SplitHelpAddress(const QUrl& address)
     parts.Scheme = address.scheme().toLower();
     if (parts.Scheme != QLatin1String("zip"))
         return parts;
+    // The archive ends with the first folder name that ends in ".zip"; all below it, folders
+    // included, names the member.
     const QString path = address.path(QUrl::FullyDecoded);
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash <= 0)
-        return parts;
-    parts.Archive = path.left(slash);
-    parts.Member = path.mid(slash + 1);
+    static const QLatin1String zip(".zip");
+    for (qsizetype end = path.indexOf(zip, 0, Qt::CaseInsensitive); end >= 0;
+         end = path.indexOf(zip, end + 1, Qt::CaseInsensitive)) {
+        const qsizetype after = end + zip.size();
+        if (after < path.size() && path[after] != u'/')
+            continue;
+        parts.Archive = path.left(after);
+        parts.Member = path.mid(after + 1);
+        break;
+    }
     return parts;
 }
 

@@ -3,10 +3,10 @@
 #include "common/PcxCodec.h"
 #include "common/PictureLoad.h"
 
+#include "StandardTools.h"
+
 #include <QFile>
 #include <QImageWriter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -130,66 +130,21 @@ TEST(PcxWriterTest, RefusesWhatPcxCannotHold)
     EXPECT_TRUE(EncodePcx(widest, bytes));
 }
 
-// Reads a binary PPM (P6, maxval 255) as pcxtoppm writes it.
-QImage ReadPpm(const QByteArray& ppm)
-{
-    QList<QByteArray> fields;
-    qsizetype at = 0;
-    while (fields.size() < 4 && at < ppm.size()) {
-        while (at < ppm.size() && QChar(ppm[at]).isSpace())
-            ++at;
-        if (at < ppm.size() && ppm[at] == '#') {
-            while (at < ppm.size() && ppm[at] != '\n')
-                ++at;
-            continue;
-        }
-        const qsizetype start = at;
-        while (at < ppm.size() && !QChar(ppm[at]).isSpace())
-            ++at;
-        fields.append(ppm.mid(start, at - start));
-    }
-    if (fields.size() < 4 || fields[0] != "P6" || fields[3] != "255")
-        return {};
-    const int w = fields[1].toInt(), h = fields[2].toInt();
-    ++at;
-    if (w <= 0 || h <= 0 || ppm.size() - at < qsizetype(w) * h * 3)
-        return {};
-    QImage image(w, h, QImage::Format_RGB888);
-    for (int y = 0; y < h; ++y)
-        memcpy(image.scanLine(y), ppm.constData() + at + qsizetype(y) * w * 3, size_t(w) * 3);
-    return image;
-}
-
 TEST(PcxWriterTest, NetpbmReadsWhatWeWrite)
 {
-    const QString pcxtoppm = QStandardPaths::findExecutable(QStringLiteral("pcxtoppm"));
-    if (pcxtoppm.isEmpty()) {
-        if (!qEnvironmentVariableIsEmpty("CI"))
-            FAIL() << "pcxtoppm (Debian package netpbm) is missing on CI";
-        GTEST_SKIP() << "pcxtoppm (Debian package netpbm) is not installed";
-    }
-    QTemporaryDir dir;
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         QByteArray bytes;
         ASSERT_TRUE(EncodePcx(c.image, bytes));
-        const QString path = dir.filePath(QStringLiteral("in.pcx"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        file.close();
-        QProcess process;
-        process.start(pcxtoppm, {path});
-        ASSERT_TRUE(process.waitForFinished(30000));
-        const QByteArray err = process.readAllStandardError();
-        ASSERT_EQ(process.exitCode(), 0) << err.toStdString();
-        EXPECT_FALSE(err.contains("warning")) << err.toStdString();
-        const QImage read = ReadPpm(process.readAllStandardOutput());
-        ASSERT_EQ(read.size(), c.image.size());
+        const kvtest::TToolRun run = kvtest::RunStandardTool(QStringLiteral("pcxtoppm"), QStringLiteral("netpbm"), {}, bytes);
+        ASSERT_TRUE(run.Ran);
+        EXPECT_FALSE(run.Err.contains("warning")) << run.Err.toStdString();
+        const kvtest::TNetpbm read = kvtest::ReadNetpbm(run.Out);
+        ASSERT_EQ(QSize(read.Width, read.Height), c.image.size());
         int wrong = 0;
-        for (int y = 0; y < read.height(); ++y)
-            for (int x = 0; x < read.width(); ++x)
-                wrong += (read.pixel(x, y) | 0xFF000000u) != Expected(c.image, x, y);
+        for (int y = 0; y < read.Height; ++y)
+            for (int x = 0; x < read.Width; ++x)
+                wrong += qRgb(read.At(x, y, 0), read.At(x, y, 1), read.At(x, y, 2)) != Expected(c.image, x, y);
         EXPECT_EQ(wrong, 0);
     }
 }

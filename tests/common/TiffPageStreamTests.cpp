@@ -3,10 +3,11 @@
 #include "common/TiffPageStream.h"
 #include "common/TiffPages.h"
 
+#include "StandardTools.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -78,15 +79,6 @@ std::vector<PageCase> AllPageKinds()
         {"rgb 16", Sample(QSize(5, 9), QImage::Format_RGBX64), 300, 300},
         {"1x1", Sample(QSize(1, 1), QImage::Format_Mono), 300, 300},
     };
-}
-
-// Runs a tool of libtiff or netpbm; skipped where it is missing, except on CI, which installs it.
-QString Tool(const char* name, const char* package)
-{
-    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    if (path.isEmpty() && !qEnvironmentVariableIsEmpty("CI"))
-        ADD_FAILURE() << name << " (Debian package " << package << ") is missing on CI";
-    return path;
 }
 
 TEST(TiffPageStreamTest, EveryPageKindReadsBackWithItsPixelsAndResolution)
@@ -213,9 +205,8 @@ TEST(TiffPageStreamTest, RunningOutOfRoomAtAnyByteOfAPageUndoesThatPageAlone)
 
 TEST(TiffPageStreamTest, TiffinfoSeesGroupFourForBilevelPagesAndPackBitsForTheRest)
 {
-    const QString tiffinfo = Tool("tiffinfo", "libtiff-tools");
-    if (tiffinfo.isEmpty())
-        GTEST_SKIP() << "tiffinfo is not installed";
+    const QString tiffinfo = kvtest::StandardTool(QStringLiteral("tiffinfo"), QStringLiteral("libtiff-tools"));
+    ASSERT_FALSE(tiffinfo.isEmpty());
     TPageStream stream;
     const std::vector<PageCase> cases = AllPageKinds();
     int bilevel = 0;

@@ -155,4 +155,30 @@ TEST(HelpAddressTest, SplitsWhatItMakes)
     EXPECT_EQ(HelpKindOf(QStringLiteral("noext")), THelpKind::Html);
 }
 
+TEST(HelpAddressTest, SplitsAtTheArchiveNameAndKeepsTheMembersFolders)
+{
+    struct TCase {
+        const char* address;
+        const char* archive;
+        const char* member;
+    };
+    const TCase cases[] = {
+        {"zip:///opt/k/Help_ENG.zip/index.htm", "/opt/k/Help_ENG.zip", "index.htm"},
+        {"zip:///opt/k/Help_ENG.zip/images/pic.gif", "/opt/k/Help_ENG.zip", "images/pic.gif"},
+        {"zip:///opt/k/Help_ENG.ZIP/a/b/c.htm?q=1", "/opt/k/Help_ENG.ZIP", "a/b/c.htm"},
+        {"zip:///opt/my%20help/Help_DEU.zip/x%231.htm", "/opt/my help/Help_DEU.zip", "x#1.htm"},
+        {"zip:///opt/k/Help_ENG.zip", "/opt/k/Help_ENG.zip", ""},
+        {"zip:///opt/k/Help_ENG.zip/", "/opt/k/Help_ENG.zip", ""},
+        {"zip:///opt/k/index.htm", "", ""},
+        {"zip:///opt/k.zipper/Help_ENG.zip/i.htm", "/opt/k.zipper/Help_ENG.zip", "i.htm"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.address);
+        const THelpAddressParts parts = SplitHelpAddress(QUrl(QString::fromUtf8(c.address)));
+        EXPECT_EQ(parts.Scheme, QStringLiteral("zip"));
+        EXPECT_EQ(parts.Archive, QString::fromUtf8(c.archive));
+        EXPECT_EQ(parts.Member, QString::fromUtf8(c.member));
+    }
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 // The help window over real archives: the built-in ones in both languages with every anchor
-// the program jumps to, a test archive with links for history and links, the menu copied from
-// a main menu, and the help button of a modal dialog.
+// the program jumps to, a test archive with links for history and links, one packed by the zip
+// tool with pages and pictures in folders, the menu copied from a main menu, and the help
+// button of a modal dialog.
 #include "HelpZipFixture.h"
+#include "StandardTools.h"
 #include "TestEnvironment.h"
 #include "common/Settings.h"
 #include "common/ShowHelp.h"
@@ -21,6 +23,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextImageFormat>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -243,6 +246,37 @@ TEST_F(HilfeFormTest, LinksHistoryAndTextPages)
     const QUrl before = form.Browser->source();
     emit form.Browser->anchorClicked(QUrl(QStringLiteral("http://127.0.0.1:1/x.htm")));
     EXPECT_EQ(form.Browser->source(), before);
+}
+
+TEST_F(HilfeFormTest, PagesAndPicturesInFoldersOfAZipArchiveShow)
+{
+    // Packed as help authors pack a folder of pages: zip -r.
+    const QString tree = dir.filePath(QStringLiteral("tree"));
+    ASSERT_TRUE(kvtest::WriteTextFile(tree + QStringLiteral("/index.htm"),
+                                      "<html><body>Top <a href=\"docs/page.htm\">more</a></body></html>"));
+    ASSERT_TRUE(kvtest::WriteTextFile(tree + QStringLiteral("/docs/page.htm"),
+                                      "<html><body>Page in a folder <img src=\"../images/pic.gif\"></body></html>"));
+    ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/images")));
+    ASSERT_TRUE(kvtest::RunStandardTool(QStringLiteral("convert"), QStringLiteral("imagemagick"),
+                                        {QStringLiteral("-size"), QStringLiteral("9x7"), QStringLiteral("xc:red"),
+                                         tree + QStringLiteral("/images/pic.gif")})
+                    .Ran);
+    QFile::remove(AppDir + QStringLiteral("Help_ENG.zip"));
+    ASSERT_TRUE(kvtest::RunStandardTool(QStringLiteral("zip"), QStringLiteral("zip"),
+                                        {QStringLiteral("-r"), AppDir + QStringLiteral("Help_ENG.zip"), QStringLiteral(".")}, {}, tree)
+                    .Ran);
+    THilfeForm& form = Open(QStringLiteral("index.htm"));
+    ASSERT_TRUE(ClickLink(form.Browser, QStringLiteral("docs/page.htm")));
+    EXPECT_TRUE(form.Browser->toPlainText().contains(QStringLiteral("Page in a folder")));
+    // The picture the page names is the one the document shows.
+    QString picture;
+    for (QTextBlock b = form.Browser->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                picture = it.fragment().charFormat().toImageFormat().name();
+    EXPECT_EQ(picture, QStringLiteral("../images/pic.gif"));
+    const QVariant shown = form.Browser->document()->resource(QTextDocument::ImageResource, QUrl(picture));
+    EXPECT_EQ(shown.value<QImage>().size(), QSize(9, 7));
 }
 
 TEST_F(HilfeFormTest, TheMenuRepeatsTheMainMenuAndJumps)
