@@ -284,18 +284,22 @@ TEST_F(ExplorerWindowTest, DropsBetweenViewsMoveOrCopyAndNeverReplace)
     EXPECT_TRUE(shown.isEmpty());
 
     // A name that is there and a folder into itself: both skipped, named in one message.
+    // The copy's rows reach the model from its watcher when they will: the row to drop on
+    // is looked for again until the tree stands still with it in sight.
+    const auto inSight = [&](const QString& path, QPoint& at) {
+        return WaitFor([&] {
+            target.scrollTo(Row(target, path));
+            at = target.visualRect(Row(target, path)).center();
+            return target.viewport()->rect().contains(at) && target.DropFolderAt(at) == path;
+        });
+    };
     Settle();
     BrowseTree(target, docs + "/Von/Unter");
-    target.scrollTo(Row(target, docs + "/Von/Unter"));
-    Settle();
-    const QPoint onUnter = target.visualRect(Row(target, docs + "/Von/Unter")).center();
-    ASSERT_TRUE(target.viewport()->rect().contains(onUnter));
-    ASSERT_EQ(target.DropFolderAt(onUnter), docs + "/Von/Unter");
+    QPoint onUnter;
+    ASSERT_TRUE(inSight(docs + "/Von/Unter", onUnter));
     dropOn(target, onUnter, {docs + "/Von"}, Qt::NoModifier);
-    target.scrollTo(Row(target, docs + "/Nach"));
-    Settle();
-    const QPoint onNach = target.visualRect(Row(target, docs + "/Nach")).center();
-    ASSERT_EQ(target.DropFolderAt(onNach), docs + "/Nach");
+    QPoint onNach;
+    ASSERT_TRUE(inSight(docs + "/Nach", onNach));
     dropOn(target, onNach, {sources[1]}, Qt::NoModifier);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].contains(docs + "/Von"));

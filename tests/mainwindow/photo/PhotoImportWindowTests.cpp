@@ -133,9 +133,13 @@ protected:
     }
     void ShowIn(TExplorerView& list, const QString& folder)
     {
-        bool loaded = false;
-        ex().ShowFolder(list, folder, [&loaded] { loaded = true; });
-        ASSERT_TRUE(WaitFor([&] { return loaded; }));
+        // Under load the model may not have the folder, made a moment ago, as a row yet; the
+        // list then shows the top, and is asked again.
+        ASSERT_TRUE(WaitFor([&] {
+            bool loaded = false;
+            ex().ShowFolder(list, folder, [&loaded] { loaded = true; });
+            return WaitFor([&] { return loaded; }) && list.ShownFolder() == folder;
+        }, 15000)) << folder.toStdString();
         Settle();
     }
     // Selects the named files of the source list (the first one focused).
@@ -144,8 +148,12 @@ protected:
         TExplorerView& list = *ex().FWQuelleListe;
         list.selectionModel()->clear();
         for (const QString& n : names) {
-            const QModelIndex index = ex().ViewIndexOf(list, list.ShownFolder() + u'/' + n);
-            ASSERT_TRUE(index.isValid()) << n.toStdString();
+            // The folder's model lists new files from its own thread, when it gets there.
+            QModelIndex index;
+            ASSERT_TRUE(WaitFor([&] {
+                index = ex().ViewIndexOf(list, list.ShownFolder() + u'/' + n);
+                return index.isValid();
+            })) << n.toStdString();
             list.selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
             if (n == names.first())
                 list.selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
