@@ -383,6 +383,10 @@ public:
     void MediaRemoved(const QString& Root);
     void WinExplorerListeShellNotify(const TShellNotification& Notification);
 
+    // The standard database file, whose documents go into the user's documents folder; the
+    // folder is made with it, so a fresh home files new documents at once.
+    bool CreateStandardDatabase(const QString& File, TServerInfo& Info,
+                                const std::function<void(const QString&)>& Prompt = {});
     void LocalDBActionExecute();
     void ReadOnlyDBConnectActionExecute(); // also NetworkDBConnectAction
     void CreateDBActionExecute();

@@ -25,6 +25,7 @@
 #include "mainwindow/tree/CategoryTreeCore.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QAction>
 #include <QMenu>
@@ -187,6 +188,16 @@ void TMainForm::DisconnectDatabase(int32_t ServerID)
     Baum1->DeleteDatabaseRoot(ServerID);
 }
 
+bool TMainForm::CreateStandardDatabase(const QString& File, TServerInfo& Info,
+                                       const std::function<void(const QString&)>& Prompt)
+{
+    // A folder that cannot be made is recorded all the same; a new document there is then
+    // refused with its own message.
+    if (!MyDocumentsDir.isEmpty())
+        QDir().mkpath(MyDocumentsDir);
+    return DatabaseManager.CreateDatabase(File, Message70, MyDocumentsDir, Info, Prompt);
+}
+
 void TMainForm::LocalDBActionExecute()
 {
     if (!EnsureInstalled(false) || !EngineAvailable())
@@ -195,7 +206,7 @@ void TMainForm::LocalDBActionExecute()
     const QString file = PathJoin(Optionen.InstallDir, QStringLiteral("Kartov.krt"));
     if (!QFile::exists(file)) {
         TServerInfo created;
-        if (!DatabaseManager.CreateDatabase(file, Message70, MyDocumentsDir, created, prompt))
+        if (!CreateStandardDatabase(file, created, prompt))
             return;
     }
     TServerInfo info;
