@@ -488,6 +488,8 @@ public:
     void WinExplorerBaumEnter();
     void WinExplorerListeChange();
     void WinExplorerListeUpdating();
+    // The list's status panels again, in the language now shown.
+    void TranslateExplorerStatus();
     void ImWinExplorerSuchenActionExecute();
     void WinExplorerPopupMenuPopup();
     void WinExpEinfuegenItemClick();

@@ -538,12 +538,21 @@ TEST_F(ExplorerWindowTest, StatusPanelsCountAndADoubleClickOnAProgramAsks)
     views().WinExplorerBaum->setFocus();
     EXPECT_TRUE(WaitFor([&] { return inFront(form->MainLayout.WinExplorerPanel); }));
 
-    // The column titles follow the language.
-    for (QAction* language : form->SprachAktionen)
-        if (language->data().toString() == QLatin1String("DEU"))
-            form->DEUActionExecute(language);
+    // The column titles and the status panels follow the language at once.
+    const auto switchTo = [&](const char* code) {
+        for (QAction* language : form->SprachAktionen)
+            if (language->data().toString() == QLatin1String(code))
+                form->DEUActionExecute(language);
+    };
+    switchTo("DEU");
     EXPECT_EQ(list().model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("Größe"));
     EXPECT_EQ(list().model()->headerData(3, Qt::Horizontal).toString(), QString::fromUtf8("Geändert"));
+    const int selected = list().SelectedCount();
+    EXPECT_EQ(form->WinExpStatusPanel0->text(), QStringLiteral("%1 Objekt(e) markiert").arg(selected));
+    EXPECT_EQ(form->WinExpStatusPanel1->text(), QStringLiteral("3 Objekt(e) insgesamt:"));
+    switchTo("ENG");
+    EXPECT_EQ(form->WinExpStatusPanel0->text(), QStringLiteral("%1 object(s) selected").arg(selected));
+    EXPECT_EQ(form->WinExpStatusPanel1->text(), QStringLiteral("3 object(s) in total:"));
 }
 
 TEST_F(ExplorerWindowTest, TheDoubleViewHidesTheMenuAndGivesEverythingBack)
