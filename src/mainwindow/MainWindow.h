@@ -680,7 +680,7 @@ private:
     kv::MountWatcher* m_mountWatcher = nullptr;
     std::unique_ptr<TMediaQueue> m_mediaQueue;
     // Filing assistants and the folder drop.
-    void CreateAssistantActions(QMenu* treePopup);
+    void CreateAssistantActions();
     // The target of a pending folder drop by its identity: the node may be gone at the tick.
     struct TDirWizardTarget {
         int32_t ServerID = 0;
@@ -713,6 +713,7 @@ private:
     // Main menu, toolbar and keys.
     void CreateQuitAction();
     void CreateMainMenu();
+    void CreateTreePopupMenu();
     void MainMenuAboutToShow(QMenu* menu);
     // The music or pictures the user looks at: the focused explorer view's, else the result list's.
     TFileInfos ViewedDocuments(uint8_t kind) const;

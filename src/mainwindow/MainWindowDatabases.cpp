@@ -119,10 +119,6 @@ const TDatabaseActionDef kDatabaseActions[] = {
     {"JahrGenerierenAction", "neues Jahr generieren", &TMainForm::JahrGenerierenActionExecute},
 };
 
-// The database commands of a node in the tree's pop-up menu.
-const char* const kDatabasePopupActions[] = {"ServerRefreshAction", "ServerAbmeldenAction", "DBEigenschaftenAction",
-                                             "DBKomprimierenAction", "JahrGenerierenAction"};
-
 } // namespace
 
 void TMainForm::CreateDatabaseActions()
@@ -135,9 +131,6 @@ void TMainForm::CreateDatabaseActions()
         const auto handler = def.handler;
         m_actions->Register(action->objectName(), action, [this, handler] { (this->*handler)(); });
     }
-    Baum1->BaumPopupMenu()->addSeparator();
-    for (const char* name : kDatabasePopupActions)
-        Baum1->BaumPopupMenu()->addAction(m_actions->Action(QString::fromLatin1(name)));
 
     // The export and import commands need their dialogs: without them they stay disabled.
     const struct {
