@@ -3,6 +3,7 @@
 #include "common/MultiLanguage.h"
 
 #include "common/Messages.h"
+#include "common/QtTranslations.h"
 #include "common/Settings.h"
 #include "common/StartupGlobals.h"
 #include "common/TextDecoding.h"
@@ -106,6 +107,7 @@ void LoadMessages()
     for (const TMessageEntry& entry : MessageTable)
         SetMessageText(*entry.Text, QLatin1String(entry.Key), lines);
     // The New-menu texts (Message40..Message43) are handed to the New menu by its own unit.
+    UseQtTranslations(Optionen.Language);
 }
 
 bool IsLanguageAvailable(const QString& code)

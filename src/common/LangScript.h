@@ -13,7 +13,8 @@ extern QString AvailableLanguages;
 void LoadLangScript();
 // Appends the lines of the section whose header line equals header (letter case ignored).
 void GetSectionLines(const QString& header, QStringList& lines);
-// Fills the message table from section "[Main-" + Optionen.Language + "]".
+// Fills the message table from section "[Main-" + Optionen.Language + "]"; Qt's own texts
+// follow the same language.
 void LoadMessages();
 // Replaces text with the trimmed value of the first line "key=value" of lines whose key equals
 // key (letter case ignored); a missing key or an empty value leaves text as it is.

@@ -46,6 +46,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateQuitAction();    // main menu, toolbar and keys
     CreateMediaWatch();    // databases on removable media
     CreatePhotoImportPage(); // the photo-import page
+    CreateTreePopupMenu(); // from its table, once every command exists
 
     // The main menu is built when the start-up begins and stays away until it has finished.
     menuBar()->hide();

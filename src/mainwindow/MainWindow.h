@@ -383,6 +383,10 @@ public:
     void MediaRemoved(const QString& Root);
     void WinExplorerListeShellNotify(const TShellNotification& Notification);
 
+    // The standard database file, whose documents go into the user's documents folder; the
+    // folder is made with it, so a fresh home files new documents at once.
+    bool CreateStandardDatabase(const QString& File, TServerInfo& Info,
+                                const std::function<void(const QString&)>& Prompt = {});
     void LocalDBActionExecute();
     void ReadOnlyDBConnectActionExecute(); // also NetworkDBConnectAction
     void CreateDBActionExecute();
@@ -484,6 +488,8 @@ public:
     void WinExplorerBaumEnter();
     void WinExplorerListeChange();
     void WinExplorerListeUpdating();
+    // The list's status panels again, in the language now shown.
+    void TranslateExplorerStatus();
     void ImWinExplorerSuchenActionExecute();
     void WinExplorerPopupMenuPopup();
     void WinExpEinfuegenItemClick();
@@ -674,7 +680,7 @@ private:
     kv::MountWatcher* m_mountWatcher = nullptr;
     std::unique_ptr<TMediaQueue> m_mediaQueue;
     // Filing assistants and the folder drop.
-    void CreateAssistantActions(QMenu* treePopup);
+    void CreateAssistantActions();
     // The target of a pending folder drop by its identity: the node may be gone at the tick.
     struct TDirWizardTarget {
         int32_t ServerID = 0;
@@ -707,6 +713,7 @@ private:
     // Main menu, toolbar and keys.
     void CreateQuitAction();
     void CreateMainMenu();
+    void CreateTreePopupMenu();
     void MainMenuAboutToShow(QMenu* menu);
     // The music or pictures the user looks at: the focused explorer view's, else the result list's.
     TFileInfos ViewedDocuments(uint8_t kind) const;

@@ -35,10 +35,6 @@ const TActionDef kTreeActions[] = {
     {"BaumDeSelectAction", "Markierungen aufheben", &TCategoryTree::BaumDeSelectActionExecute},
 };
 
-// The tree's own pop-up menu holds the category commands.
-const char* const kTreePopupActions[] = {"KatNeuAction", "KatAendernAction", "KatLoeschenAction",
-                                         "AlleChildsMarkierenAction"};
-
 } // namespace
 
 TActionInputs TMainForm::CollectActionInputs() const
@@ -97,9 +93,6 @@ void TMainForm::CreateActions()
             (tree->*handler)();
         });
     }
-    for (const char* name : kTreePopupActions)
-        Baum1->BaumPopupMenu()->addAction(m_actions->Action(QString::fromLatin1(name)));
-
     // The pane commands of the layout.
     m_actions->Register(QStringLiteral("ErgebnisAction"), MainLayout.ErgebnisAction, [this] { ErgebnisActionExecute(); });
     m_actions->Register(QStringLiteral("VorschauAction"), MainLayout.VorschauAction, [this] { VorschauActionExecute(); });
@@ -109,7 +102,7 @@ void TMainForm::CreateActions()
     CreateResultActions();
     CreateDatabaseActions();
     CreateExportImportDialogs();
-    CreateAssistantActions(Baum1->BaumPopupMenu());
+    CreateAssistantActions();
     CreateDocumentActions();
     CreateScanActions();
     CreatePreviewActions();

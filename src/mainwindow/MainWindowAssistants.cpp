@@ -39,7 +39,7 @@ struct HourglassCursor {
 
 } // namespace
 
-void TMainForm::CreateAssistantActions(QMenu* treePopup)
+void TMainForm::CreateAssistantActions()
 {
     ShowVerzeichnisWizard = [](TVerzeichnisWizardForm& form) { form.exec(); };
     ShowZuordnungsWizard = [](TZuordnungsWizardForm& form) { form.exec(); };
@@ -59,19 +59,16 @@ void TMainForm::CreateAssistantActions(QMenu* treePopup)
         const char* name;
         const char* caption;
         void (TMainForm::*handler)();
-        bool inTreePopup;
     } defs[] = {
-        {"VerzeichnisWizardAction", "Kategorien - Assistent", &TMainForm::VerzeichnisWizardActionExecute, true},
-        {"ZuordnungsWizardAction", "Zuordnungs - Assistent", &TMainForm::ZuordnungsWizardActionExecute, true},
-        {"StdAblageAssistentAction", "Standard Ablage Assistent", &TMainForm::StdAblageAssistentActionExecute, false},
+        {"VerzeichnisWizardAction", "Kategorien - Assistent", &TMainForm::VerzeichnisWizardActionExecute},
+        {"ZuordnungsWizardAction", "Zuordnungs - Assistent", &TMainForm::ZuordnungsWizardActionExecute},
+        {"StdAblageAssistentAction", "Standard Ablage Assistent", &TMainForm::StdAblageAssistentActionExecute},
     };
     for (const auto& def : defs) {
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
         action->setObjectName(QLatin1String(def.name));
         const auto handler = def.handler;
         m_actions->Register(action->objectName(), action, [this, handler] { (this->*handler)(); });
-        if (def.inTreePopup)
-            treePopup->addAction(action);
     }
 }
 

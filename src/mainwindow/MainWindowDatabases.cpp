@@ -25,6 +25,7 @@
 #include "mainwindow/tree/CategoryTreeCore.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QAction>
 #include <QMenu>
@@ -118,10 +119,6 @@ const TDatabaseActionDef kDatabaseActions[] = {
     {"JahrGenerierenAction", "neues Jahr generieren", &TMainForm::JahrGenerierenActionExecute},
 };
 
-// The database commands of a node in the tree's pop-up menu.
-const char* const kDatabasePopupActions[] = {"ServerRefreshAction", "ServerAbmeldenAction", "DBEigenschaftenAction",
-                                             "DBKomprimierenAction", "JahrGenerierenAction"};
-
 } // namespace
 
 void TMainForm::CreateDatabaseActions()
@@ -134,9 +131,6 @@ void TMainForm::CreateDatabaseActions()
         const auto handler = def.handler;
         m_actions->Register(action->objectName(), action, [this, handler] { (this->*handler)(); });
     }
-    Baum1->BaumPopupMenu()->addSeparator();
-    for (const char* name : kDatabasePopupActions)
-        Baum1->BaumPopupMenu()->addAction(m_actions->Action(QString::fromLatin1(name)));
 
     // The export and import commands need their dialogs: without them they stay disabled.
     const struct {
@@ -187,6 +181,16 @@ void TMainForm::DisconnectDatabase(int32_t ServerID)
     Baum1->DeleteDatabaseRoot(ServerID);
 }
 
+bool TMainForm::CreateStandardDatabase(const QString& File, TServerInfo& Info,
+                                       const std::function<void(const QString&)>& Prompt)
+{
+    // A folder that cannot be made is recorded all the same; a new document there is then
+    // refused with its own message.
+    if (!MyDocumentsDir.isEmpty())
+        QDir().mkpath(MyDocumentsDir);
+    return DatabaseManager.CreateDatabase(File, Message70, MyDocumentsDir, Info, Prompt);
+}
+
 void TMainForm::LocalDBActionExecute()
 {
     if (!EnsureInstalled(false) || !EngineAvailable())
@@ -195,7 +199,7 @@ void TMainForm::LocalDBActionExecute()
     const QString file = PathJoin(Optionen.InstallDir, QStringLiteral("Kartov.krt"));
     if (!QFile::exists(file)) {
         TServerInfo created;
-        if (!DatabaseManager.CreateDatabase(file, Message70, MyDocumentsDir, created, prompt))
+        if (!CreateStandardDatabase(file, created, prompt))
             return;
     }
     TServerInfo info;

@@ -328,7 +328,4 @@ void TMainForm::CreateDropActions()
     auto* paste = new QAction(QString::fromUtf8("Einfügen"), this);
     paste->setObjectName(QStringLiteral("PasteAction"));
     m_actions->Register(paste->objectName(), paste, [this] { PasteActionExecute(); });
-
-    Baum1->BaumPopupMenu()->addAction(assign);
-    Baum1->BaumPopupMenu()->addAction(paste);
 }

@@ -232,6 +232,14 @@ void TMainForm::WinExplorerListeChange()
         PreviewFocusedDocument();
 }
 
+void TMainForm::TranslateExplorerStatus()
+{
+    // A panel never filled stays empty.
+    if (!WinExpStatusPanel0->text().isEmpty())
+        WinExpStatusPanel0->setText(WithCount(Message49, Explorer->WinExplorerListe->SelectedCount()));
+    WinExplorerListeUpdating();
+}
+
 void TMainForm::WinExplorerListeUpdating()
 {
     TExplorerView* list = Explorer->WinExplorerListe;

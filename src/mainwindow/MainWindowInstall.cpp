@@ -55,7 +55,7 @@ bool TMainForm::RunFirstStartInstall(bool OpenAfter)
         const QString file = Optionen.InstallDir + QStringLiteral("Kartov.krt");
         if (!QFile::exists(file)) {
             TServerInfo info;
-            DatabaseManager.CreateDatabase(file, Message70, MyDocumentsDir, info);
+            CreateStandardDatabase(file, info);
         }
         if (OpenAfter) {
             // The database actions open the standard database when they are there.

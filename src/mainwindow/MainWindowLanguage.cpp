@@ -6,6 +6,7 @@
 #include "common/TranslateForm.h"
 #include "media/widgets/PlayerFrameUnit.h"
 #include "mainwindow/explorer/ExplorerViews.h"
+#include "mainwindow/preview/PreviewPane.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/WindowMessages.h"
 
@@ -69,6 +70,9 @@ void TMainForm::DEUActionExecute(QAction* sender)
     ShowResultCount(); // result list
     PreviewCaption = MainLayout.VorschauHeaderPanel->text();
     ShowPreviewHeader();
+    if (ViewerPane)
+        ViewerPane->TranslatePageTabs();
+    TranslateExplorerStatus();
     if (MusicPlayer)
         TranslateForm(MusicPlayer); // the preview's player has a section of its own
 

@@ -5,6 +5,8 @@
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/actions/MainMenuBuilder.h"
+#include "mainwindow/actions/MainMenuTable.h"
+#include "mainwindow/tree/CategoryTree.h"
 
 #include <QAction>
 #include <QMenu>
@@ -39,6 +41,13 @@ void TMainForm::CreateMainMenu()
     m_languageMenu = menuBar()->findChild<QMenu*>(QStringLiteral("SpracheItem"));
     BuildToolbar(MainLayout.Toolbar, lookup);
     AssignActionKeys(this, lookup);
+}
+
+void TMainForm::CreateTreePopupMenu()
+{
+    // Every command it names is registered by now; it scans, files and exports the category
+    // or database it was opened on.
+    BuildPopupMenu(Baum1->BaumPopupMenu(), TreePopupMenu(), [this](const QString& name) { return MenuAction(name); });
 }
 
 void TMainForm::MainMenuAboutToShow(QMenu* menu)

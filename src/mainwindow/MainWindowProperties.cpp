@@ -188,11 +188,7 @@ void TMainForm::CreatePropertiesActions()
     BaumNeuesDokumentItem = new QMenu(QStringLiteral("Neues Dokument"), this);
     BaumNeuesDokumentItem->setObjectName(QStringLiteral("BaumNeuesDokumentItem"));
     BaumNeuesDokumentItem->menuAction()->setObjectName(QStringLiteral("BaumNeuesDokumentItemAction"));
-    QMenu* popup = Baum1->BaumPopupMenu();
-    popup->addSeparator();
-    popup->addMenu(BaumNeuesDokumentItem);
-    popup->addAction(m_actions->Action(QStringLiteral("PlayListNeuSpeichernAction")));
-    connect(popup, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { BaumPopupMenuPopup(); }, this); });
+    connect(Baum1->BaumPopupMenu(), &QMenu::aboutToShow, this, [this] { RunGuarded([this] { BaumPopupMenuPopup(); }, this); });
     m_actions->RegisterControl(QStringLiteral("BaumNeuesDokumentItem"), [this](const TActionState& state) {
         // An empty New menu stays disabled whatever the rules say.
         if (state.Enabled && !BaumShellNewMenu->Entries().isEmpty())

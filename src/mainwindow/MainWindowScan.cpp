@@ -88,8 +88,6 @@ void TMainForm::CreateScanActions()
     auto* choose = new QAction(QStringLiteral("Scanner auswählen..."), this);
     choose->setObjectName(QStringLiteral("ScannerWaehlenAction"));
     m_actions->Register(choose->objectName(), choose, [this] { ScannerWaehlenActionExecute(); });
-    // The tree's pop-up menu scans into the category it was opened on.
-    Baum1->BaumPopupMenu()->addAction(scan);
 
     WriteScannedDocument = [this](const QString& fileName) { return WriteScanDocument(fileName); };
     ScanMessage = [](const QString& text) { QMessageBox::warning(nullptr, MsgDlgWarning, text); };

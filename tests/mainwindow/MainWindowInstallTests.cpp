@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -82,9 +83,13 @@ TEST_F(MainWindowInstallTest, AnInstallationRecordsItsFolderAndCreatesTheStandar
     });
     TMainForm& f = Start();
     DAOStatus = 2; // the start-up's probe has no engine probe installed here
+    ASSERT_FALSE(QFileInfo::exists(MyDocumentsDir)) << "a fresh home has no documents folder";
     EXPECT_TRUE(f.close());
     EXPECT_EQ(Optionen.InstallDir, folder + u'/');
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Kartov.krt")));
+    // The folder the database records for new documents is there with it.
+    EXPECT_TRUE(QFileInfo(MyDocumentsDir).isDir());
+    EXPECT_EQ(DatabaseManager.GetServerInfoByIndex(0).DefaultDataDir, MyDocumentsDir);
     // The close opened it, so the next start opens it again.
     EXPECT_TRUE(DatabaseManager.DatabaseFiles({0}).contains(folder + QStringLiteral("/Kartov.krt")));
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();

@@ -11,10 +11,17 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -127,6 +134,57 @@ TEST_F(MainWindowTest, LanguageActionSwitchesTextsMessagesAndTellsEveryWindow)
     // The other entries keep their check marks.
     EXPECT_TRUE(Action(form, "FRAAction")->isChecked());
     EXPECT_EQ(listener.changes, 2);
+}
+
+TEST_F(MainWindowTest, QtsOwnTextsFollowTheLanguageShown)
+{
+    Optionen.Language = QStringLiteral("DEU");
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(kvtest::WaitForWindowStartup(form));
+    const auto yesNoCancel = [] {
+        QMessageBox box(QMessageBox::Question, QString(), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return QStringList{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text(),
+                           box.button(QMessageBox::Cancel)->text()};
+    };
+    // At start, in the language the window shows.
+    EXPECT_EQ(yesNoCancel(), (QStringList{"&Ja", "&Nein", "Abbrechen"}));
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(home->path())), QStringLiteral("Verzeichnis"));
+
+    // A box that is open follows a switch as well, once the change has been delivered.
+    const auto deliver = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    QDialogButtonBox open(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    Action(form, "FRAAction")->trigger();
+    deliver();
+    EXPECT_EQ(yesNoCancel(), (QStringList{"&Oui", "&Non", "Annuler"}));
+    EXPECT_EQ(open.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
+    Action(form, "ENGAction")->trigger();
+    deliver();
+    EXPECT_EQ(yesNoCancel(), (QStringList{"&Yes", "&No", "Cancel"}));
+    EXPECT_EQ(open.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+
+    // Every language of the script, Swedish and Portuguese from Qt's older catalogues.
+    const QMap<QString, QStringList> wanted = {
+        {"DEU", {"&Ja", "&Nein", "Abbrechen"}}, {"ENG", {"&Yes", "&No", "Cancel"}},
+        {"FRA", {"&Oui", "&Non", "Annuler"}},   {"ITL", {QString::fromUtf8("&Sì"), "&No", "Annulla"}},
+        {"NED", {"&Ja", "&Nee", "Annuleren"}},  {"DAN", {"&Ja", "&Nej", "Annuller"}},
+        {"POR", {"&Sim", QString::fromUtf8("&Não"), "Cancelar"}}, {"NOR", {"&Ja", "&Nei", "Avbryt"}},
+        {"SWE", {"&Ja", "&Nej", "Avbryt"}},     {"FIN", {QString::fromUtf8("&Kyllä"), "&Ei", "Peru"}},
+        {"ESP", {QString::fromUtf8("&Sí"), "&No", "Cancelar"}},
+    };
+    QSet<QString> seen;
+    for (QAction* language : form.SprachAktionen) {
+        const QString code = language->data().toString();
+        language->trigger();
+        ASSERT_EQ(Optionen.Language, code);
+        EXPECT_EQ(yesNoCancel(), wanted.value(code)) << code.toStdString();
+        seen.insert(code);
+    }
+    EXPECT_EQ(seen.size(), wanted.size());
 }
 
 TEST_F(MainWindowTest, EveryLanguageActionIsEnabledByTheBuiltInScript)

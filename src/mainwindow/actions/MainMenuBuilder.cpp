@@ -68,6 +68,12 @@ void BuildMainMenu(QMenuBar* bar, const TActionLookup& lookup, const std::functi
     }
 }
 
+void BuildPopupMenu(QMenu* menu, const TMenuDef& def, const TActionLookup& lookup)
+{
+    menu->setSeparatorsCollapsible(true);
+    FillMenu(menu, def, lookup, {});
+}
+
 void BuildToolbar(QToolBar* toolbar, const TActionLookup& lookup)
 {
     bool pendingSeparator = false;

@@ -12,6 +12,7 @@ class QMenu;
 class QMenuBar;
 class QToolBar;
 class QWidget;
+struct TMenuDef;
 
 // Resolves a name of the tables: a registered action, or the menu action of a menu the
 // window builds itself; nullptr when there is none.
@@ -19,6 +20,9 @@ using TActionLookup = std::function<QAction*(const QString& name)>;
 
 // Fills bar with the main menus; aboutToShow runs before a menu (or sub-menu) opens.
 void BuildMainMenu(QMenuBar* bar, const TActionLookup& lookup, const std::function<void(QMenu*)>& aboutToShow);
+
+// Fills a pop-up menu with the entries of def, as a main menu is filled.
+void BuildPopupMenu(QMenu* menu, const TMenuDef& def, const TActionLookup& lookup);
 
 // Fills toolbar with the buttons: each action gets, when it has none, its icon from the
 // desktop's theme or else our own picture; each button's toolbar action carries its tag (the

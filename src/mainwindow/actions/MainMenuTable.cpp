@@ -87,6 +87,20 @@ QStringList MenuActionNames()
     return names;
 }
 
+const TMenuDef& TreePopupMenu()
+{
+    static const TMenuDef menu = {
+        QStringLiteral("BaumPopupMenu"),
+        QString(),
+        {"JahrGenerierenAction", S, "KatNeuAction", "KatAendernAction", "KatLoeschenAction", "AlleChildsMarkierenAction", S,
+         "DateienZuordnenAction", "VerzeichnisWizardAction", "ZuordnungsWizardAction", "BrokenLinksAction", S,
+         "BaumNeuesDokumentItem", "DokScannenAction", "PlayListNeuSpeichernAction", "PasteAction", S, "ExportAction",
+         "ImportAction", S, "ServerRefreshAction", "DBKomprimierenAction", "ServerAbmeldenAction",
+         "DBEigenschaftenAction"},
+    };
+    return menu;
+}
+
 const QList<TToolbarButtonDef>& ToolbarButtonDefs()
 {
     // The commands of every day, each under a fixed tag (the setting Buttons lists the hidden

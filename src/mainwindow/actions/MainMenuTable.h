@@ -29,6 +29,10 @@ const QStringList& OwnBuiltMenus();
 // Every action name the menus hold, sub-menus included, in menu order (each once).
 QStringList MenuActionNames();
 
+// The category tree's pop-up menu: the commands of a category or database node, grouped as
+// the main menu groups them. Items as in a main menu; the New menu is one the window builds.
+const TMenuDef& TreePopupMenu();
+
 // One button of the toolbar: an action with a fixed tag, a freedesktop icon name and a picture
 // of our own for a desktop without an icon theme. Action kMenuSeparator is a separator.
 struct TToolbarButtonDef {

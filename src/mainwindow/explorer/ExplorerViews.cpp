@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -112,6 +113,18 @@ TExplorerViews::TExplorerViews(QWidget* owner)
     // A folder clicked in the folder tree opens in the list.
     connect(WinExplorerBaum, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         RunGuarded([&] { ShowFolder(WinExplorerBaum->PathOf(index)); }, m_owner);
+    });
+    m_treeChangeTimer = new QTimer(this);
+    m_treeChangeTimer->setObjectName(QStringLiteral("WinExplorerBaumChangeTimer"));
+    m_treeChangeTimer->setSingleShot(true);
+    m_treeChangeTimer->setInterval(kTreeChangeDelayMs);
+    connect(m_treeChangeTimer, &QTimer::timeout, this, [this] {
+        RunGuarded([this] {
+            const QString folder = WinExplorerBaum->FocusedPath();
+            const QString shown = WinExplorerListe->ShownFolder();
+            if (!folder.isEmpty() && (shown.isEmpty() || CleanFolder(folder) != CleanFolder(shown)))
+                ShowFolder(folder);
+        }, m_owner);
     });
 
     CreateMenus(owner);
@@ -221,6 +234,10 @@ void TExplorerViews::ActivateMain(const QString& folder)
         WinExplorerListe->Marks()->setSourceModel(m_model);
         SetUpView(*WinExplorerBaum, m_folders);
         SetUpView(*WinExplorerListe, WinExplorerListe->Marks());
+        // Moving in the folder tree by keys or by typing opens the folder in the list too,
+        // once the moves have paused.
+        connect(WinExplorerBaum->selectionModel(), &QItemSelectionModel::currentChanged, m_treeChangeTimer,
+                qOverload<>(&QTimer::start));
         WinExplorerBaum->setRootIndex(m_folders->mapFromSource(m_model->index(QStringLiteral("/"))));
         for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(m_model)}) {
             connect(model, &QAbstractItemModel::rowsInserted, this, [this] { emit ListChanged(); });

@@ -23,6 +23,7 @@
 
 class QAction;
 class QFileSystemModel;
+class QTimer;
 class QMenu;
 class QUrl;
 class QWidget;
@@ -43,6 +44,9 @@ public:
     // owner parents the menus and the message boxes.
     explicit TExplorerViews(QWidget* owner);
     ~TExplorerViews() override;
+
+    // The pause after a move in the folder tree before the list follows it.
+    static constexpr int kTreeChangeDelayMs = 100;
 
     TExplorerView* WinExplorerBaum = nullptr;
     TExplorerView* WinExplorerListe = nullptr;
@@ -162,6 +166,7 @@ private:
     QFileSystemModel* m_targetModel = nullptr; // the target list's own, made with the photo lists
     bool m_targetHeld = false;
     TFolderTreeModel* m_folders;
+    QTimer* m_treeChangeTimer = nullptr; // the folder tree's change delay
     bool m_mainActive = false;
     bool m_doubleActive = false;
     bool m_photoActive = false;

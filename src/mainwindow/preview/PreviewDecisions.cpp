@@ -10,8 +10,14 @@
 
 bool StartsNewCycle(const TFileInfo& current, const TFileInfo& requested)
 {
-    return requested.FullPath.isEmpty() || requested.FullPath != current.FullPath ||
-           requested.ServerID != current.ServerID || requested.FileID != current.FileID;
+    if (requested.FullPath.isEmpty() || requested.FullPath != current.FullPath)
+        return true;
+    // A file of an explorer pane is named by its path alone: its ids are the pane's cached
+    // guess, and the record shown was looked up from that path. Only a proposal it replaces
+    // is another document.
+    if (requested.ServerID == -1 && requested.FileID != -2)
+        return current.FileID == -2;
+    return requested.ServerID != current.ServerID || requested.FileID != current.FileID;
 }
 
 TPreviewPage ChoosePreviewPage(const TFileInfo& doc, bool musicPlayer)

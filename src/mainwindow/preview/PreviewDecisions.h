@@ -11,6 +11,8 @@
 
 // A request names another document: an empty path, another path, or the same path as
 // another record (another database or file id), so a written document replaces its proposal.
+// An explorer pane's file (database number -1) is the same document as the one shown under
+// its path, unless that is a proposal.
 bool StartsNewCycle(const TFileInfo& current, const TFileInfo& requested);
 
 enum class TPreviewPage {

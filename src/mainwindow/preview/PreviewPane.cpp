@@ -253,6 +253,12 @@ void TPreviewPane::FillPageTabs(int count)
     MultiSeitenTab->setVisible(count > 1);
 }
 
+void TPreviewPane::TranslatePageTabs()
+{
+    for (int i = 0; i < MultiSeitenTab->count(); ++i)
+        MultiSeitenTab->setTabText(i, PageTabText(i + 1));
+}
+
 void TPreviewPane::MultiSeitenTabChange(int index)
 {
     const int page = index + 1;

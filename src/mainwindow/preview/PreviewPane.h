@@ -73,6 +73,8 @@ public:
     void ShowPicture(const QString& path);
     void ShowText(const QString& path);
     void FillPageTabs(int count);
+    // The tabs' texts in the language now shown; the page shown stays.
+    void TranslatePageTabs();
     void MultiSeitenTabChange(int index);
     void FitPreviewPicture();
     // The first panel of the hidden status bar.

@@ -88,6 +88,31 @@ TEST(MainMenuTableTest, MenusAreNamedOnceAndEverySubMenuIsPlacedOnce)
     EXPECT_EQ(MainMenus().last().Name, QStringLiteral("HilfeItem"));
 }
 
+TEST(MainMenuTableTest, TheTreesPopupHoldsTheNodeCommandsInTheirOrderEachOnceAndInAMainMenu)
+{
+    const TMenuDef& popup = TreePopupMenu();
+    EXPECT_EQ(popup.Name, QStringLiteral("BaumPopupMenu"));
+    QStringList entries;
+    for (const QString& item : popup.Items)
+        if (item != kMenuSeparator)
+            entries << item;
+    EXPECT_EQ(entries, (QStringList{"JahrGenerierenAction", "KatNeuAction", "KatAendernAction", "KatLoeschenAction",
+                                    "AlleChildsMarkierenAction", "DateienZuordnenAction", "VerzeichnisWizardAction",
+                                    "ZuordnungsWizardAction", "BrokenLinksAction", "BaumNeuesDokumentItem",
+                                    "DokScannenAction", "PlayListNeuSpeichernAction", "PasteAction", "ExportAction",
+                                    "ImportAction", "ServerRefreshAction", "DBKomprimierenAction",
+                                    "ServerAbmeldenAction", "DBEigenschaftenAction"}));
+    // Each entry once, and each a command the main menus offer as well.
+    EXPECT_EQ(QSet<QString>(entries.begin(), entries.end()).size(), entries.size());
+    for (const QString& entry : entries)
+        EXPECT_TRUE(MenuActionNames().contains(entry) || OwnBuiltMenus().contains(entry)) << entry.toStdString();
+    // Groups, never an empty one.
+    EXPECT_NE(popup.Items.first(), kMenuSeparator);
+    EXPECT_NE(popup.Items.last(), kMenuSeparator);
+    for (qsizetype i = 1; i < popup.Items.size(); ++i)
+        EXPECT_FALSE(popup.Items[i] == kMenuSeparator && popup.Items[i - 1] == kMenuSeparator) << i;
+}
+
 TEST(MainMenuTableTest, ToolbarButtonsHaveFixedTagsPicturesAndTheDefaultHidesTheLeastUsed)
 {
     QList<int> tags;

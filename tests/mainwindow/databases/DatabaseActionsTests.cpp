@@ -22,6 +22,7 @@
 #include "dialogs/FolderTree.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/actions/ActionRegistry.h"
+#include "mainwindow/properties/NewDocument.h"
 #include "mainwindow/tree/CategoryTree.h"
 #include "mainwindow/tree/CategoryTreeCore.h"
 #include "platform/MountWatcher.h"
@@ -32,6 +33,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -201,6 +203,32 @@ TEST_F(DatabaseActionsTest, LocalCreatesAndOpensTheStandardDatabase)
     EXPECT_EQ(Core().RootCount(), 1);
     EXPECT_EQ(offered.size(), 1);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(DatabaseActionsTest, TheStandardDatabaseMakesTheUsersDocumentsFolderItRecords)
+{
+    // A fresh home whose desktop names its own documents folder, which does not exist yet.
+    ASSERT_TRUE(kvtest::WriteTextFile(home->configHome() + "/user-dirs.dirs",
+                                      "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                                      "XDG_DOCUMENTS_DIR=\"$HOME/Eigene Dateien\"\n"));
+    units.reset();
+    units = std::make_unique<ProgramUnits>();
+    DemoDBEnabled = false;
+    const QString documents = home->path() + "/Eigene Dateien";
+    ASSERT_EQ(MyDocumentsDir, documents);
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    Start();
+    Optionen.InstallDir = Folder("Programm") + '/';
+    ASSERT_TRUE(Run("LocalDBAction"));
+    ASSERT_EQ(DatabaseManager.Count(), 1);
+    EXPECT_EQ(OpenInfo().DefaultDataDir, documents);
+    EXPECT_TRUE(QFileInfo(documents).isDir());
+    // So a new document is proposed and accepted there.
+    QString path;
+    EXPECT_EQ(FindFreeNewFileName(QStringLiteral("Brief"), OpenInfo().DefaultDataDir, QStringLiteral(".txt"), path),
+              TNewNameResult::Free);
+    EXPECT_EQ(path, documents + "/Brief.txt");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
 TEST_F(DatabaseActionsTest, ConnectPrefersTheStandardFileAndTakesThePortableOneAlone)

@@ -432,8 +432,10 @@ TEST_F(ExplorerWindowTest, TypeAheadFindsNamesInEveryView)
     MakeFiles({"Suche/Apfel.txt", "Suche/birne.txt", "Suche/Banane.txt", "Suche/Äpfel.txt"});
     QDir().mkpath(docs + "/Suche/Bäume");
     form->WinExpDoppelAnsichtActionExecute();
-    ShowInList(docs + "/Suche");
+    // The list follows the folder tree, so it is given its folder after the tree's move.
     BrowseTree(*views().WinExplorerBaum, docs + "/Suche/Bäume");
+    ASSERT_TRUE(WaitFor([&] { return list().ShownFolder() == docs + "/Suche/Bäume"; }));
+    ShowInList(docs + "/Suche");
     for (TExplorerView* tree : {views().DWinTree1, views().DWinTree2})
         BrowseTree(*tree, docs + "/Suche/Apfel.txt");
 
@@ -459,6 +461,49 @@ TEST_F(ExplorerWindowTest, TypeAheadFindsNamesInEveryView)
     tree.collapse(Row(tree, docs + "/Suche"));
     EXPECT_EQ(search(tree, QStringLiteral("kein solcher Name")), "Banane.txt");
     EXPECT_EQ(search(tree, QStringLiteral("such")), "Suche");
+}
+
+TEST_F(ExplorerWindowTest, TheListFollowsTheFolderTreesKeysAfterItsDelay)
+{
+    MakeFiles({"Alpha/a.txt", "Beta/b1.txt", "Beta/b2.txt", "Gamma/g.txt"});
+    TExplorerView& baum = *views().WinExplorerBaum;
+    BrowseTree(baum, docs + "/Alpha");
+    ASSERT_TRUE(WaitFor([&] { return list().ShownFolder() == docs + "/Alpha"; }));
+    Settle();
+    const auto press = [&](int key, const QString& text = QString()) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&baum, &down);
+    };
+
+    // An arrow key: the tree moves at once, the list once the delay has passed.
+    press(Qt::Key_Down);
+    ASSERT_EQ(baum.FocusedPath(), docs + "/Beta");
+    EXPECT_EQ(list().ShownFolder(), docs + "/Alpha") << "before the tree's change delay";
+    ASSERT_TRUE(WaitFor([&] { return list().ShownFolder() == docs + "/Beta"; }));
+    ASSERT_TRUE(WaitFor([&] { return list().model()->rowCount(list().rootIndex()) == 2; }));
+    EXPECT_EQ(form->WinExpStatusPanel1->text(), WithCountText(Message50, 2));
+
+    // Quick moves in a row show only the last folder.
+    QSet<QString> roots;
+    const QMetaObject::Connection noting =
+        QObject::connect(&views(), &TExplorerViews::ListChanged, [&] { roots.insert(list().ShownFolder()); });
+    press(Qt::Key_Down);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    ASSERT_EQ(baum.FocusedPath(), docs + "/Alpha");
+    ASSERT_TRUE(WaitFor([&] { return list().ShownFolder() == docs + "/Alpha"; }));
+    Settle();
+    QObject::disconnect(noting);
+    EXPECT_FALSE(roots.contains(docs + "/Gamma")) << "passed over, never shown";
+
+    // Typing a name moves there as well.
+    QElapsedTimer pause;
+    pause.start();
+    while (pause.elapsed() <= QApplication::keyboardInputInterval())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    press(Qt::Key_G, QStringLiteral("g"));
+    ASSERT_EQ(baum.FocusedPath(), docs + "/Gamma");
+    EXPECT_TRUE(WaitFor([&] { return list().ShownFolder() == docs + "/Gamma"; }));
 }
 
 TEST_F(ExplorerWindowTest, StatusPanelsCountAndADoubleClickOnAProgramAsks)
@@ -497,12 +542,21 @@ TEST_F(ExplorerWindowTest, StatusPanelsCountAndADoubleClickOnAProgramAsks)
     views().WinExplorerBaum->setFocus();
     EXPECT_TRUE(WaitFor([&] { return inFront(form->MainLayout.WinExplorerPanel); }));
 
-    // The column titles follow the language.
-    for (QAction* language : form->SprachAktionen)
-        if (language->data().toString() == QLatin1String("DEU"))
-            form->DEUActionExecute(language);
+    // The column titles and the status panels follow the language at once.
+    const auto switchTo = [&](const char* code) {
+        for (QAction* language : form->SprachAktionen)
+            if (language->data().toString() == QLatin1String(code))
+                form->DEUActionExecute(language);
+    };
+    switchTo("DEU");
     EXPECT_EQ(list().model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("Größe"));
     EXPECT_EQ(list().model()->headerData(3, Qt::Horizontal).toString(), QString::fromUtf8("Geändert"));
+    const int selected = list().SelectedCount();
+    EXPECT_EQ(form->WinExpStatusPanel0->text(), QStringLiteral("%1 Objekt(e) markiert").arg(selected));
+    EXPECT_EQ(form->WinExpStatusPanel1->text(), QStringLiteral("3 Objekt(e) insgesamt:"));
+    switchTo("ENG");
+    EXPECT_EQ(form->WinExpStatusPanel0->text(), QStringLiteral("%1 object(s) selected").arg(selected));
+    EXPECT_EQ(form->WinExpStatusPanel1->text(), QStringLiteral("3 object(s) in total:"));
 }
 
 TEST_F(ExplorerWindowTest, TheDoubleViewHidesTheMenuAndGivesEverythingBack)

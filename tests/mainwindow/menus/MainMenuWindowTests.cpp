@@ -185,6 +185,24 @@ TEST_F(MainMenuWindowTest, EveryActionHasOneMenuACaptionInEveryLanguageAndAState
 
 TEST_F(MainMenuWindowTest, TheMenusFollowTheTableAndLeaveOutWhatIsNotRegistered)
 {
+    // The tree's pop-up menu follows its table the same way, the New menu included.
+    QStringList popupWanted;
+    for (const QString& item : TreePopupMenu().Items)
+        if (item != kMenuSeparator && f().MenuAction(item))
+            popupWanted << (OwnBuiltMenus().contains(item) ? item : f().MenuAction(item)->objectName());
+    QStringList popupShown;
+    for (QAction* a : tree().BaumPopupMenu()->actions())
+        if (!a->isSeparator())
+            popupShown << (a->menu() ? a->menu()->objectName() : a->objectName());
+    EXPECT_EQ(popupShown, popupWanted);
+    EXPECT_EQ(popupWanted.size(), 19) << "every entry of the table has its command";
+    for (QAction* a : tree().BaumPopupMenu()->actions()) {
+        if (!a->isSeparator()) {
+            EXPECT_EQ(a, a->menu() ? a->menu()->menuAction() : f().MenuAction(a->objectName()))
+                << "the main menu's own command: " << a->objectName().toStdString();
+        }
+    }
+
     QStringList titles;
     for (QAction* top : f().menuBar()->actions())
         titles << top->menu()->objectName();

@@ -99,6 +99,39 @@ TEST(PreviewCycleTest, AnotherRecordOfTheSamePathStartsANewCycle)
     EXPECT_EQ(PageTabText(2), Message114 + " 2");
 }
 
+TEST(PreviewCycleTest, AnExplorerFileIsNamedByItsPathUnlessAProposalIsShown)
+{
+    // The explorer's record carries database -1 and the pane's cached id (0 not looked up,
+    // -1 not filed, above 0 filed); the shown record has the default database's ids.
+    const auto rec = [](int32_t server, int32_t file, const char* path = "/d/lied.mp3") {
+        TFileInfo r;
+        r.ServerID = server;
+        r.FileID = file;
+        r.FullPath = QString::fromLatin1(path);
+        return r;
+    };
+    const struct {
+        const char* what;
+        TFileInfo current;
+        TFileInfo requested;
+        bool newCycle;
+    } cases[] = {
+        {"looked up and filed", rec(1, 12), rec(-1, 0), false},
+        {"looked up, not filed", rec(1, -1), rec(-1, 0), false},
+        {"cached id of the filed file", rec(1, 12), rec(-1, 12), false},
+        {"no default database", rec(-1, -1), rec(-1, 0), false},
+        {"a result's record of the same path", rec(2, 7), rec(-1, -1), false},
+        {"another file", rec(1, 12), rec(-1, 0, "/d/other.mp3"), true},
+        {"the proposal written under its path", rec(-1, -2), rec(-1, 0), true},
+        {"the proposal itself again", rec(-1, -2), rec(-1, -2), false},
+        {"a database record after the explorer's", rec(1, -1), rec(1, 12), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(StartsNewCycle(c.current, c.requested), c.newCycle);
+    }
+}
+
 TEST(TextPreviewTest, HtmlByItsTypeOtherTextDecodedAndBytesRefused)
 {
     using K = TTextPreview::TKind;

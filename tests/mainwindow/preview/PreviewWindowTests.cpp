@@ -145,6 +145,41 @@ TEST_F(PreviewWindowTest, TenFocusChangesDecodeOnceAndTheSamePathIsNotLoadedAgai
     EXPECT_EQ(f->loads, 1);
 }
 
+TEST_F(PreviewWindowTest, ARepeatedRequestForAnExplorerFileStartsNoNewCycle)
+{
+    QStringList log;
+    f->SetPreviewMusic(std::make_unique<RecordingMusic>(log));
+    const QString song = File("lied.wav", "RIFF");
+    // As the explorer list names its focused file: no database, the pane's cached id.
+    TFileInfo explorer;
+    FillFileInfo(-1, -1, 0, song, QString(), nullptr, explorer);
+    Show(explorer);
+    ASSERT_EQ(page(), pane().MP3Sheet);
+    ASSERT_EQ(log, (QStringList{"stop 1", "play " + song}));
+    ASSERT_EQ(f->loads, 1);
+    // The properties looked the file up; the shown record is no longer the request.
+    ASSERT_TRUE(f->PropertiesShown);
+
+    // Each selection change or file event in the folder asks again for the same file.
+    for (int32_t cached : {0, -1, 0}) {
+        explorer.FileID = cached;
+        f->RequestPreview(explorer);
+        EXPECT_FALSE(f->ViewerTimer->isActive()) << cached;
+        EXPECT_TRUE(f->PreviewShown);
+        EXPECT_TRUE(f->PropertiesShown);
+    }
+    WaitForTimer();
+    EXPECT_EQ(f->loads, 1);
+    EXPECT_EQ(log.size(), 2) << "the song plays on: " << log.join(u'|').toStdString();
+
+    // Another file of the folder is a new cycle.
+    TFileInfo other;
+    FillFileInfo(-1, -1, 0, File("zwei.wav", "RIFF"), QString(), nullptr, other);
+    Show(other);
+    EXPECT_EQ(f->loads, 2);
+    EXPECT_EQ(log.value(3), "play " + other.FullPath);
+}
+
 TEST_F(PreviewWindowTest, AHiddenPaneOrTheOtherTabLoadsOnDemand)
 {
     f->SetPreviewVisible(false);
@@ -184,6 +219,15 @@ TEST_F(PreviewWindowTest, AThreePageTiffShowsItsPageTabs)
     // Fitted into the scroll box by the smaller ratio.
     EXPECT_EQ(pane().VorschauImage->size(),
               *FitPreviewPicture(QSize(100, 400), pane().GrafikSB->size(), true));
+    // A language switch renames the tabs at once and keeps the page shown.
+    for (const char* code : {"DEU", "ENG"}) {
+        for (QAction* language : f->SprachAktionen)
+            if (language->data().toString() == QLatin1String(code))
+                f->DEUActionExecute(language);
+        EXPECT_EQ(tabs.tabText(2), QString::fromLatin1(code) == "DEU" ? "Seite 3" : "Page 3") << code;
+        EXPECT_EQ(tabs.currentIndex(), 1);
+        EXPECT_EQ(pane().Picture().size(), QSize(100, 400));
+    }
 
     // Without scaling the picture keeps its own size; one-page pictures hide the tabs.
     f->BilderSkalierenAction->trigger();

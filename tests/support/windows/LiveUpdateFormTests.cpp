@@ -13,6 +13,7 @@
 #include "support/windows/LiveUpdateFenster.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QKeyEvent>
@@ -198,12 +199,14 @@ TEST_F(LiveUpdateFormTest, AFailedDownloadReplacesNothingAndLeavesNoPart)
         std::function<void(kvtest::TestUpdateServer::Route& file, kvtest::TestUpdateServer::Route& sig)> spoil;
         qint64 helpCap = 64 * 1024 * 1024;
         kvtest::TZipMembers published = {}; // the archive the publisher signed, when not the new help
+        const char* qtContext = nullptr;     // the reason is Qt's own text, in the language shown
     };
     const Case cases[] = {
         {"bad signature", "signature", [](auto&, auto& sig) { sig.Body[3] = char(sig.Body[3] ^ 1); }},
         {"signature of another file", "signature", [this](auto&, auto& sig) { sig.Body = keys.Sign("other"); }},
         {"no signature", "404", [](auto&, auto& sig) { sig.Status = 404; }},
-        {"truncated", "closed", [](auto& file, auto&) { file.DeclaredLength = file.Body.size() + 100; }},
+        {"truncated", "Connection closed", [](auto& file, auto&) { file.DeclaredLength = file.Body.size() + 100; },
+         64 * 1024 * 1024, {}, "QHttp"},
         {"404", "404", [](auto& file, auto&) { file.Status = 404; }},
         {"oversized", "larger", [](auto&, auto&) {}, 64},
         {"no help inside", "help pages", [](auto&, auto&) {}, 64 * 1024 * 1024, {{"readme.txt", "x"}}},
@@ -218,7 +221,8 @@ TEST_F(LiveUpdateFormTest, AFailedDownloadReplacesNothingAndLeavesNoPart)
         auto form = MakeForm(s, QMessageBox::Yes);
         form->StartButtonClick();
         EXPECT_FALSE(form->StatusLabel->text().isEmpty());
-        EXPECT_TRUE(form->StatusLabel->text().contains(QLatin1String(c.reason))) << form->StatusLabel->text().toStdString();
+        const QString reason = c.qtContext ? QCoreApplication::translate(c.qtContext, c.reason) : QString::fromLatin1(c.reason);
+        EXPECT_TRUE(form->StatusLabel->text().contains(reason)) << form->StatusLabel->text().toStdString();
         EXPECT_TRUE(form->StartButton->isEnabled());
         EXPECT_NE(form->result(), QDialog::Accepted);
         EXPECT_EQ(kvtest::ReadTextFile(programFolder + QStringLiteral("Help_DEU.zip")), oldHelp);
