@@ -237,6 +237,7 @@ void TMainForm::FWSchliessenButtonClick()
 {
     MainLayout.PageControl->setCurrentWidget(MainLayout.HauptSeite);
     SetCategoryTreeWidget(Baum1);
+    Explorer->DeactivatePhoto();
     menuBar()->show();
     ImportPageActive = false;
 }

@@ -6,6 +6,8 @@
 #include "common/CopiedFiles.h"
 #include "common/Messages.h"
 #include "dialogs/ElidedLabel.h"
+#include "dialogs/ExportFenster.h"
+#include "mainwindow/actions/ActionRegistry.h"
 #include "dialogs/VerzeichnisWizardFenster.h"
 #include "platform/Environment.h"
 #include "mainwindow/explorer/CatalogueMarkModel.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -252,6 +255,43 @@ TEST_F(ExplorerWindowTest, TheResultListDropsItsSelectionOntoACategory)
     DragAndDrop(mime.get(), Middle(Node("Archiv")));
     EXPECT_EQ(FilesOf(Id("Archiv")), (std::set<QString>{paths[0], paths[2]}));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+TEST_F(ExplorerWindowTest, AnExportTakesTheHiddenExplorerTreeToItsNewFolder)
+{
+    // Enough folders that the export's new one lies below the tree's visible part.
+    QStringList names;
+    for (int i = 0; i < 80; ++i)
+        names << QStringLiteral("Ordner%1/x.txt").arg(i, 2, 10, QLatin1Char('0'));
+    MakeFiles(names);
+    TExplorerView& baum = *views().WinExplorerBaum;
+    BrowseTree(baum, docs);
+    baum.expand(Row(baum, docs));
+    ASSERT_TRUE(WaitFor([&] { return baum.model()->rowCount(Row(baum, docs)) == 80; })) << "the tree has read them";
+    form->SetExplorerVisible(false);
+    Settle();
+    ASSERT_FALSE(form->IsExplorerVisible());
+
+    const QString folder = docs + "/zz Ausgabe/Kunden";
+    QString status;
+    form->ShowExportDialog = [&](TExportForm& dialog) {
+        dialog.ExportOrdnerEdit->setText(folder);
+        dialog.StartButton->click();
+        status = dialog.StatusLabel->text();
+        return 0;
+    };
+    form->DatabaseMessage = [this](const QString& text) { messages << text; };
+    tree().setCurrentIndex(tree().IndexOf(Node("Projekte")));
+    ASSERT_TRUE(form->Actions().Execute(QStringLiteral("ExportAction")));
+    ASSERT_EQ(status, Message18) << messages.join(u'|').toStdString();
+    ASSERT_TRUE(QFile::exists(folder + "/KartovP.krt"));
+
+    EXPECT_TRUE(form->IsExplorerVisible());
+    ASSERT_TRUE(WaitFor([&] { return baum.FocusedPath() == folder; })) << baum.FocusedPath().toStdString();
+    Settle();
+    EXPECT_TRUE(baum.isExpanded(baum.currentIndex().parent()));
+    const QRect row = baum.visualRect(baum.currentIndex());
+    EXPECT_TRUE(baum.viewport()->rect().contains(row.center())) << row.y() << " of " << baum.viewport()->height();
 }
 
 TEST_F(ExplorerWindowTest, DropsBetweenViewsMoveOrCopyAndNeverReplace)
