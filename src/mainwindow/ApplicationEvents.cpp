@@ -51,7 +51,11 @@ bool RunGuarded(const std::function<void()>& fn, QWidget* parent)
     }
 }
 
-KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Windows without a title of their own, the message boxes among them, carry this one.
+    setApplicationDisplayName(QStringLiteral("Kartovia"));
+}
 
 bool KvApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QObject>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,12 @@ TEST(ApplicationEvents, NotifySafetyNetCatchesExceptionsOfEventHandlers)
     EXPECT_NO_THROW(app->notify(&obj, &e));
     ASSERT_EQ(rec.shown.size(), 1u);
     EXPECT_EQ(rec.shown[0].text, QStringLiteral("aus dem Ereignis"));
+}
+
+TEST(ApplicationEvents, UntitledWindowsCarryTheProgramsName)
+{
+    ASSERT_NE(dynamic_cast<KvApplication*>(QCoreApplication::instance()), nullptr);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Kartovia"));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QBrush>
 #include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -292,6 +293,29 @@ TEST_F(ExplorerWindowTest, AnExportTakesTheHiddenExplorerTreeToItsNewFolder)
     EXPECT_TRUE(baum.isExpanded(baum.currentIndex().parent()));
     const QRect row = baum.visualRect(baum.currentIndex());
     EXPECT_TRUE(baum.viewport()->rect().contains(row.center())) << row.y() << " of " << baum.viewport()->height();
+}
+
+TEST_F(ExplorerWindowTest, ColumnsWidenToTheirTextsWhileThePaneHasRoom)
+{
+    MakeFiles({"Folien/vortrag-mit-einem-langen-namen-fuer-die-tagung.pptx", "Folien/notiz.txt"});
+    const QString folder = docs + "/Folien";
+    constexpr int kType = 2;
+    // A narrow pane first (the widths never shrink back), then a wide one.
+    for (int width : {900, 2400}) {
+        form->resize(width, 900);
+        Settle();
+        ShowInList(docs); // another folder first: the list reads Folien anew
+        ShowInList(folder);
+        QHeaderView* h = list().header();
+        const int room = list().viewport()->width();
+        EXPECT_LE(h->length(), std::max(room, 260 + 3 * h->defaultSectionSize())) << "widened past the pane";
+        if (width == 2400) {
+            // A wide pane: nothing cut.
+            for (int c = 0; c < h->count(); ++c)
+                EXPECT_GE(h->sectionSize(c), list().NeededColumnWidth(c)) << "column " << c;
+            EXPECT_GT(h->sectionSize(kType), h->defaultSectionSize());
+        }
+    }
 }
 
 TEST_F(ExplorerWindowTest, DropsBetweenViewsMoveOrCopyAndNeverReplace)
