@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QIcon>
 #include <QObject>
 #include <gtest/gtest.h>
 
@@ -65,10 +65,11 @@ TEST(ApplicationEvents, NotifySafetyNetCatchesExceptionsOfEventHandlers)
     EXPECT_EQ(rec.shown[0].text, QStringLiteral("aus dem Ereignis"));
 }
 
-TEST(ApplicationEvents, UntitledWindowsCarryTheProgramsName)
+TEST(ApplicationEvents, FileIconsHaveADefaultThemeWhereTheDesktopNamesNone)
 {
     ASSERT_NE(dynamic_cast<KvApplication*>(QCoreApplication::instance()), nullptr);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Kartovia"));
+    // The offscreen platform names no icon theme, as a bare X server does not.
+    EXPECT_EQ(QIcon::fallbackThemeName(), QStringLiteral("Adwaita"));
 }
 
 } // namespace
