@@ -6,12 +6,10 @@
 // TExplorerViews for.
 
 #include <QElapsedTimer>
-#include <QHeaderView>
 #include <QString>
 #include <QStringList>
 #include <QTreeView>
 
-#include <algorithm>
 #include <cstdint>
 
 class TCatalogueMarkModel;
@@ -41,12 +39,6 @@ public:
     // The folder a drop at pos goes into: a folder row is itself, a file row its folder, the
     // empty part of the list the shown folder.
     QString DropFolderAt(const QPoint& pos) const;
-
-    // The width a column needs for its title and the texts of the rows shown.
-    int NeededColumnWidth(int column) const
-    {
-        return std::max(header()->sectionSizeHint(column), sizeHintForColumn(column));
-    }
 
     // Focuses, selects and scrolls to the item (the selection is cleared first).
     void SelectOnly(const QModelIndex& index, QAbstractItemView::ScrollHint hint);

@@ -4,6 +4,7 @@
 #include "common/FileOperations.h"
 #include "common/Messages.h"
 #include "common/PreviewKinds.h"
+#include "dialogs/DialogParts.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/explorer/ExplorerTransfer.h"
 #include "mainwindow/explorer/ExplorerTypeProvider.h"
@@ -27,8 +28,6 @@
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QUrl>
-
-#include <algorithm>
 
 namespace {
 
@@ -396,7 +395,7 @@ void TExplorerViews::ShowFolder(TExplorerView& list, const QString& folder, std:
     QPointer<TExplorerView> guarded(&list);
     WhenLoaded(ModelOf(list), clean, [this, main, guarded, then] {
         if (guarded)
-            FitColumns(*guarded);
+            WidenColumnsIntoFreeRoom(*guarded);
         if (main)
             emit ListChanged();
         else if (guarded)
@@ -431,28 +430,11 @@ void TExplorerViews::BrowseTree(TExplorerView& view, const QString& path, QAbstr
     }
     WhenLoaded(model, parent, [this, guarded, place, then] {
         if (guarded && guarded->Kind() == TExplorerView::TKind::Tree)
-            FitColumns(*guarded);
+            WidenColumnsIntoFreeRoom(*guarded);
         place();
         if (then)
             then();
     });
-}
-
-void TExplorerViews::FitColumns(TExplorerView& view)
-{
-    // A column cuts its texts only while the pane has no room left: each one widens to what
-    // its shown rows need, as far as the free room goes, and none ever narrows here.
-    QHeaderView* h = view.header();
-    int room = view.viewport()->width() - h->length();
-    for (int c = 0; c < h->count() && room > 0; ++c) {
-        if (h->isSectionHidden(c))
-            continue;
-        const int grow = std::min(room, view.NeededColumnWidth(c) - h->sectionSize(c));
-        if (grow > 0) {
-            h->resizeSection(c, h->sectionSize(c) + grow);
-            room -= grow;
-        }
-    }
 }
 
 void TExplorerViews::Reveal(const QString& path, std::function<void()> then)

@@ -158,7 +158,6 @@ private:
     QList<TCatalogueMarkModel*> MarkModels() const;
     QFileSystemModel* NewFileModel();
     void WhenLoaded(QFileSystemModel& model, const QString& folder, std::function<void()> then);
-    void FitColumns(TExplorerView& view);
 
     QWidget* m_owner;
     QFileSystemModel* m_model;

@@ -295,6 +295,9 @@ TEST_F(ExplorerWindowTest, AnExportTakesTheHiddenExplorerTreeToItsNewFolder)
     EXPECT_TRUE(baum.viewport()->rect().contains(row.center())) << row.y() << " of " << baum.viewport()->height();
 }
 
+// The width the shown rows of a column need.
+int RowsWidth(const QAbstractItemView& view, int column) { return view.sizeHintForColumn(column); }
+
 TEST_F(ExplorerWindowTest, ColumnsWidenToTheirTextsWhileThePaneHasRoom)
 {
     MakeFiles({"Folien/vortrag-mit-einem-langen-namen-fuer-die-tagung.pptx", "Folien/notiz.txt"});
@@ -312,7 +315,7 @@ TEST_F(ExplorerWindowTest, ColumnsWidenToTheirTextsWhileThePaneHasRoom)
         if (width == 2400) {
             // A wide pane: nothing cut.
             for (int c = 0; c < h->count(); ++c)
-                EXPECT_GE(h->sectionSize(c), list().NeededColumnWidth(c)) << "column " << c;
+                EXPECT_GE(h->sectionSize(c), std::max(h->sectionSizeHint(c), RowsWidth(list(), c))) << "column " << c;
             EXPECT_GT(h->sectionSize(kType), h->defaultSectionSize());
         }
     }

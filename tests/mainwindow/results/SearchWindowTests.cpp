@@ -32,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -394,6 +395,26 @@ TEST_F(SearchWindowTest, WithoutAnIconThemeTheListShowsTheStylesFileIcon)
     QIcon::setThemeName(theme);
     QIcon::setFallbackThemeName(fallbackTheme);
     ClearSysIconCache();
+}
+
+TEST_F(SearchWindowTest, TheListsColumnsWidenToTheirTextsWhileThePaneHasRoom)
+{
+    form->resize(2400, 900);
+    QCoreApplication::processEvents();
+    Focus(archive);
+    emit form->Baum1->quickSearchRequested();
+    TFileInfos docs = list->Documents();
+    ASSERT_FALSE(docs.isEmpty());
+    docs[0].Description = QStringLiteral("Einfaches Textdokument mit einer recht ausführlichen Beschreibung");
+    list->SetDocuments(docs);
+    QHeaderView* h = list->header();
+    ASSERT_LT(h->length(), list->viewport()->width()) << "room is left over";
+    const QAbstractItemView& rows = *list;
+    for (int c = 0; c < h->count(); ++c) {
+        if (!h->isSectionHidden(c)) {
+            EXPECT_GE(h->sectionSize(c), rows.sizeHintForColumn(c)) << "column " << c;
+        }
+    }
 }
 
 TEST_F(SearchWindowTest, QuickSearchFromTheTree)
