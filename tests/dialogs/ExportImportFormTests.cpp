@@ -146,6 +146,16 @@ protected:
         }
     }
 
+    // The tree node of a database's root, where an import lands at the top level.
+    static TEntryInfo RootNodeOf(int32_t serverID)
+    {
+        TEntryInfo node;
+        node.Kind = 1;
+        node.ServerID = serverID;
+        node.EntID = serverID;
+        return node;
+    }
+
     std::unique_ptr<TExportForm> OpenExport(bool cd)
     {
         auto form = std::make_unique<TExportForm>(nullptr, source, cd ? "Create CD" : "Export", cd, QString());
@@ -292,10 +302,7 @@ TEST_F(ExportImportTest, AnExportImportsIntoTheRootOfASecondDatabase)
     ASSERT_EQ(exporter->StatusLabel->text(), Message18);
 
     const TServerInfo target = OpenDatabase(root + "/target.krt", 2);
-    TEntryInfo rootNode;
-    rootNode.Kind = 1;
-    rootNode.ServerID = 2;
-    rootNode.EntID = 2;
+    const TEntryInfo rootNode = RootNodeOf(2);
     TImportForm form(nullptr, target, rootNode);
     QStringList shown;
     form.ShowMessage = [&](QWidget*, const QString& text) { shown << text; };
@@ -379,10 +386,7 @@ TEST_F(ExportImportTest, AStatusWrappingAfterARunGrowsTheDialogInsteadOfSqueezin
     }
 
     const TServerInfo target = OpenDatabase(root + "/target.krt", 2);
-    TEntryInfo rootNode;
-    rootNode.Kind = 1;
-    rootNode.ServerID = 2;
-    rootNode.EntID = 2;
+    const TEntryInfo rootNode = RootNodeOf(2);
     TImportForm form(nullptr, target, rootNode);
     form.show();
     QCoreApplication::processEvents();
