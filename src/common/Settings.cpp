@@ -3,6 +3,8 @@
 #include "common/IniFile.h"
 #include "common/StartupGlobals.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <exception>
@@ -39,6 +41,16 @@ TIniEntries Numbered(const QString& prefix, const QStringList& values)
     return entries;
 }
 
+// The folder offered for exports and imports until the user picks one: the program's own,
+// unless the user cannot write there (an installation for all users); then the documents.
+QString DefaultTransferFolder()
+{
+    const QFileInfo program(AppDir);
+    if (program.isDir() && !program.isWritable() && !MyDocumentsDir.isEmpty())
+        return QDir::cleanPath(MyDocumentsDir) + u'/';
+    return AppDir;
+}
+
 } // namespace
 
 void ReadSettings()
@@ -48,8 +60,8 @@ void ReadSettings()
     TOptionen& o = Optionen;
     o.FileColumns = ini.ReadString(kGui, "FileColumns", fixed.FileColumns);
     o.PanelWidth = ini.ReadString(kGui, "PanelWidth", fixed.PanelWidth);
-    o.ImportPath = ini.ReadString(kGui, "ImportPath", AppDir);
-    o.ExportPath = ini.ReadString(kGui, "ExportPath", AppDir);
+    o.ImportPath = ini.ReadString(kGui, "ImportPath", DefaultTransferFolder());
+    o.ExportPath = ini.ReadString(kGui, "ExportPath", DefaultTransferFolder());
     o.ShowDefaultPath = ini.ReadBool(kGui, "ShowDefaultPath", fixed.ShowDefaultPath);
     o.BorderColors = ini.ReadString(kGui, "BorderColors", fixed.BorderColors);
     o.ScanSaveFormat = ini.ReadInteger(kGui, "ScanSaveFormat", o.ScanSaveFormat);

@@ -27,3 +27,5 @@ inline constexpr const char* LogoFileName = "KVLogo.bmp";
 inline constexpr const char* PlayListExt = ".kpl";
 inline constexpr int32_t MaxLogoWidth = 200;
 inline constexpr const char* MainWindowCaption = "Kartovia   ";
+// The title of the program's message boxes that have none of their own.
+inline constexpr const char* MessageBoxTitle = "Kartovia";

@@ -12,6 +12,12 @@ QHash<QString, QIcon>& cache()
     return icons;
 }
 
+QIcon& fallback()
+{
+    static QIcon icon;
+    return icon;
+}
+
 } // namespace
 
 QIcon SysIcon(const QString& ext)
@@ -27,6 +33,8 @@ QIcon SysIcon(const QString& ext)
         icon = QIcon::fromTheme(type.genericIconName());
     if (icon.isNull())
         icon = QIcon::fromTheme(QStringLiteral("text-x-generic"));
+    if (icon.isNull())
+        icon = fallback();
     cache().insert(key, icon);
     return icon;
 }
@@ -34,6 +42,12 @@ QIcon SysIcon(const QString& ext)
 int SysIconSize(bool large)
 {
     return large ? 32 : 16;
+}
+
+void SetSysIconFallback(const QIcon& icon)
+{
+    fallback() = icon;
+    cache().clear();
 }
 
 void ClearSysIconCache()

@@ -208,6 +208,7 @@ void TExportForm::LogoWaehlenButtonClick()
 void TExportForm::SetStatus(const QString& text)
 {
     StatusLabel->setText(text);
+    GrowToFitText(this);
     emit StatusChanged(text);
 }
 

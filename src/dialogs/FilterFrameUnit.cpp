@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kMaxEditLength = 200;
+constexpr int kShownFilterRows = 5;
 
 } // namespace
 
@@ -77,6 +78,9 @@ void TFilterFrame::InitFrame()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    // Whole rows, room for the default filters and a few saved ones.
+    const int row = FilterCLB->count() > 0 ? FilterCLB->sizeHintForRow(0) : FilterCLB->fontMetrics().height() + 4;
+    FilterCLB->setMinimumHeight(kShownFilterRows * row + 2 * FilterCLB->frameWidth());
     FilterEditChange();
 }
 
@@ -109,6 +113,7 @@ void TFilterFrame::FilterSpeichernButtonClick()
     auto* item = new QListWidgetItem(line, FilterCLB);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
+    FilterCLB->scrollToItem(item); // the new filter is seen at once
 }
 
 void TFilterFrame::FilterLoeschenItemClick()

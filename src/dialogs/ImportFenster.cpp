@@ -175,6 +175,7 @@ void TImportForm::CopyDocsCBClick()
 void TImportForm::SetStatus(const QString& text)
 {
     StatusLabel->setText(text);
+    GrowToFitText(this);
     emit StatusChanged(text);
 }
 

@@ -3,6 +3,7 @@
 #include "common/ErrorDisposition.h"
 #include "common/Messages.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <QWidget>
 #include <QtGlobal>
@@ -51,7 +52,14 @@ bool RunGuarded(const std::function<void()>& fn, QWidget* parent)
     }
 }
 
-KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Without a desktop that names an icon theme, Qt has only the bare "hicolor" theme, which
+    // holds no file-type icons; the freedesktop default theme serves them where installed.
+    const QString fallback = QIcon::fallbackThemeName();
+    if (fallback.isEmpty() || fallback == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+}
 
 bool KvApplication::notify(QObject* receiver, QEvent* event)
 {

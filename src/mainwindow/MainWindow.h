@@ -481,6 +481,8 @@ public:
     void WinExpNewMenuCreateNewFile(int Kind, const TShellNewItem* Item);
     void WinExpNewMenuAfterFileCreate(const QString& FileName);
     void RevealInExplorer(const QString& Path);
+    // The explorer shows, and its folder tree goes to Folder and scrolls it into view.
+    void ShowFolderInExplorerTree(const QString& Folder);
     void HandOverExplorerFolder();
     void WinExpDoppelAnsichtActionExecute();
     void DoppelExplorerSchliessenButtonClick();

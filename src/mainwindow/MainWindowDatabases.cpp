@@ -68,7 +68,7 @@ bool TMainForm::OpenDatabaseFile(const QString& file)
         return false;
     TServerInfo info;
     const auto show = [this](const QString& text) {
-        QMessageBox::warning(this, QString(), text);
+        QMessageBox::warning(this, QString::fromLatin1(MessageBoxTitle), text);
     };
     if (!BuildServerInfo(file, info, show))
         return false;

@@ -353,6 +353,10 @@ void TMainForm::ZuordnungAufhebenActionExecute()
     SetStatus(5, Qt::WaitCursor);
     try {
         DatabaseManager.RemoveAssignmentsAll(docs, Baum1->Core().MarkedEntries(nullptr));
+        // The page lists the shown document's categories; a pending new document keeps what
+        // the user typed.
+        if (CurrentDocument.FileID != -2)
+            ShowDocumentProperties(true);
     } catch (...) {
         SetStatus(0, Qt::ArrowCursor);
         throw;

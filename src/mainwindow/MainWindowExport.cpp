@@ -5,6 +5,7 @@
 #include "dialogs/ExportFenster.h"
 #include "dialogs/ImportFenster.h"
 #include "mainwindow/DialogHelp.h"
+#include "mainwindow/explorer/ExplorerViews.h"
 #include "mainwindow/results/ResultList.h"
 #include "mainwindow/tree/CategoryTree.h"
 
@@ -17,10 +18,7 @@ void TMainForm::CreateExportImportDialogs()
             tree = Baum1->Core().ExportEntries();
             list = FileList1->ExportDocuments();
         };
-        form.ShowExportFolder = [this](const QString&) {
-            if (!IsExplorerVisible())
-                SetExplorerVisible(true);
-        };
+        form.ShowExportFolder = [this](const QString& folder) { ShowFolderInExplorerTree(folder); };
         ShowExportDialog ? ShowExportDialog(form) : form.exec();
     };
     ImportDialog = [this](const TServerInfo& info, const TEntryInfo& target) {
@@ -35,4 +33,14 @@ void TMainForm::CreateExportImportDialogs()
         };
         ShowImportDialog ? ShowImportDialog(form) : form.exec();
     };
+}
+
+void TMainForm::ShowFolderInExplorerTree(const QString& Folder)
+{
+    if (!IsExplorerVisible())
+        SetExplorerVisible(true);
+    if (!Explorer)
+        return;
+    // The folder may be new: the tree learns of it from the disk, not from its last reading.
+    Explorer->BrowseTree(*Explorer->WinExplorerBaum, Folder, QAbstractItemView::EnsureVisible);
 }

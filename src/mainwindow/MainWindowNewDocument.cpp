@@ -199,6 +199,9 @@ void TMainForm::DokEigenschaftenUebernehmenActionExecute()
         DatabaseManager.AccessDokEigenschaften(props, false);
         ExchangePageProperties(props, true);
         FileList1->UpdateFileNodeProps(props);
+        // The preview's header names the document by its new description.
+        CurrentDocument.Description = props.FileInfo.Description;
+        ShowPreviewHeader();
         DropPendingDocument();
         return;
     }

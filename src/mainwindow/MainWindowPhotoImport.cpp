@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "common/PathServices.h"
 #include "common/ShowHelp.h"
+#include "common/StartupGlobals.h"
 #include "common/Typen.h"
 #include "database/DBManager.h"
 #include "database/Progress.h"
@@ -203,7 +204,7 @@ void TMainForm::CreatePhotoImportPage()
         }, this);
     });
 
-    PhotoMessage = [this](const QString& text) { QMessageBox::information(this, QString(), text); };
+    PhotoMessage = [this](const QString& text) { QMessageBox::information(this, QString::fromLatin1(MessageBoxTitle), text); };
     PhotoQuestion = [this](const QString& text) {
         return QMessageBox::question(this, MsgDlgConfirm, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     };
@@ -237,6 +238,7 @@ void TMainForm::FWSchliessenButtonClick()
 {
     MainLayout.PageControl->setCurrentWidget(MainLayout.HauptSeite);
     SetCategoryTreeWidget(Baum1);
+    Explorer->DeactivatePhoto();
     menuBar()->show();
     ImportPageActive = false;
 }

@@ -9,6 +9,7 @@
 #include "common/PreviewKinds.h"
 #include "common/Settings.h"
 #include "common/ShellNewMenu.h"
+#include "common/StartupGlobals.h"
 #include "database/DBManager.h"
 #include "dialogs/SelectDirectoryFenster.h"
 #include "dialogs/ShellNewMenuPopup.h"
@@ -203,7 +204,7 @@ void TMainForm::SetPropertiesDefaults()
     ChooseFolder = [](const QString& initialDir, const QString& caption, const QString& requiredServer) {
         return SelectDirectory(initialDir, caption, QString(), QString(), requiredServer);
     };
-    PropertiesMessage = [this](const QString& text) { QMessageBox::information(this, QString(), text); };
+    PropertiesMessage = [this](const QString& text) { QMessageBox::information(this, QString::fromLatin1(MessageBoxTitle), text); };
     PropertiesQuestion = [this](const QString& text) {
         return QMessageBox::question(this, MsgDlgConfirm, text, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;

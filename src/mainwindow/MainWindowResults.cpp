@@ -4,18 +4,38 @@
 #include "mainwindow/MainWindow.h"
 
 #include "common/Messages.h"
+#include "common/SysIcons.h"
 #include "database/DBManager.h"
 #include "mainwindow/actions/ActionRegistry.h"
 #include "mainwindow/explorer/ExplorerViews.h"
 #include "mainwindow/results/ResultList.h"
 
 #include <QAction>
+#include <QFileIconProvider>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 
+namespace {
+
+// Without an icon theme the style's file icon stands in, as in the explorer's views. Its
+// pictures are taken at once: a style icon may itself ask the theme each time it is drawn.
+QIcon FileIconFallback()
+{
+    const QIcon style = QFileIconProvider().icon(QAbstractFileIconProvider::File);
+    QIcon icon;
+    for (bool large : {false, true}) {
+        const int size = SysIconSize(large);
+        icon.addPixmap(style.pixmap(QSize(size, size)));
+    }
+    return icon;
+}
+
+} // namespace
+
 void TMainForm::CreateResultList()
 {
+    SetSysIconFallback(FileIconFallback());
     FileList1 = new TResultList(this);
     FileList1->Model().SetDescriptionProvider(
         [](int32_t serverID) { return DatabaseManager.GetDBDescription(serverID); });

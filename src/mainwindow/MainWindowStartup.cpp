@@ -13,6 +13,7 @@
 #include "common/StartupGlobals.h"
 #include "support/DemoDBFunctions.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -30,6 +31,12 @@ void TMainForm::DeferredStartup()
 
     LoadMessages();
     TranslateForm(this);
+    // The language menu ticks the language the window starts in (the first entry of it).
+    for (QAction* action : std::as_const(SprachAktionen))
+        if (action->data().toString() == Optionen.Language) {
+            action->setChecked(true);
+            break;
+        }
     ShowResultCount();
     SetResultColumnTitles(); // result list
     PreviewCaption = MainLayout.VorschauHeaderPanel->text();

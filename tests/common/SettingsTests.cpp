@@ -17,7 +17,11 @@
 
 #include <functional>
 #include <optional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,6 +119,74 @@ TEST_F(SettingsTest, EachKeyReadsItsDefaultItsMalformedFormAndItsValueAndSurvive
         ReadSettings();
         EXPECT_EQ(c.field(Optionen), c.parsed) << "after a write";
     }
+}
+
+// ReadSettings in a child whose program folder it cannot write: a user's folder without the
+// write bit, or for root (who writes anywhere else) a read-only bind mount in a mount
+// namespace of the child alone. The child answers the two proposed folders, or exits 77
+// when the platform allows no such folder.
+QStringList ProposedWithReadOnlyProgramFolder(const QString& programDir)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        const QByteArray dir = QFile::encodeName(programDir);
+        if (::geteuid() == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(dir.constData(), dir.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(dir.constData(), dir.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                ::_exit(77);
+        } else if (::chmod(dir.constData(), 0555) != 0) {
+            ::_exit(77);
+        }
+        if (::access(dir.constData(), W_OK) == 0)
+            ::_exit(77);
+        Optionen = TOptionen{};
+        ReadSettings();
+        const QByteArray answer = (Optionen.ImportPath + u'\n' + Optionen.ExportPath).toUtf8();
+        const bool written = ::write(out[1], answer.constData(), size_t(answer.size())) == answer.size();
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(out[1]);
+    QByteArray answer;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, n);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(QFile::encodeName(programDir).constData(), 0755);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        return {QStringLiteral("skip")};
+    return QString::fromUtf8(answer).split(u'\n');
+}
+
+TEST_F(SettingsTest, AProgramFolderTheUserCannotWriteProposesTheDocumentsFolder)
+{
+    const QString program = m_home.path() + "/opt/kartovia";
+    const QString documents = m_home.path() + "/Dokumente";
+    ASSERT_TRUE(QDir().mkpath(program));
+    AppDir = program + u'/';
+    MyDocumentsDir = documents;
+    Write("[GUI]\n");
+
+    // A program folder the user can write keeps the proposal of the program's own folder.
+    Optionen = TOptionen{};
+    ReadSettings();
+    EXPECT_EQ(Optionen.ImportPath, AppDir);
+    EXPECT_EQ(Optionen.ExportPath, AppDir);
+
+    const QStringList proposed = ProposedWithReadOnlyProgramFolder(program);
+    if (proposed == QStringList{"skip"})
+        GTEST_SKIP() << "no folder this process cannot write";
+    EXPECT_EQ(proposed, (QStringList{documents + u'/', documents + u'/'}));
+
+    // A folder the user chose stays, writable or not.
+    Write("[GUI]\nExportPath=/srv/ausgabe/\n");
+    EXPECT_EQ(ProposedWithReadOnlyProgramFolder(program), (QStringList{documents + u'/', "/srv/ausgabe/"}));
 }
 
 TEST_F(SettingsTest, FixedDefaultsResetAFieldWhileOtherDefaultsKeepWhatItHolds)

@@ -12,12 +12,14 @@
 #include "dialogs/ZuordnungsWizardFenster.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QThread>
+#include <QToolButton>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -182,6 +184,33 @@ TEST_F(AssistantWindow, FileTypeAssistantFiltersAndRunsAgain)
     EXPECT_FALSE(form.FilterCB->isChecked());
     EXPECT_FALSE(form.FilterFrame->FilterEdit->isEnabled());
     EXPECT_EQ(FilesOf(id, bilder.EntID).size(), 3u);
+}
+
+TEST_F(AssistantWindow, FileTypeAssistantShowsWholeFilterRowsAndANewlySavedOne)
+{
+    Filters = QStringList{QStringLiteral("Bilder -> jpg;png"), QStringLiteral("Musik -> mp3;wav"),
+                          QStringLiteral("Office -> doc;xls;ppt")};
+    TZuordnungsWizardForm form(nullptr, info, {bilder}, docs);
+    form.show();
+    QCoreApplication::processEvents();
+    QListWidget& list = *form.FilterFrame->FilterCLB;
+    const int row = list.sizeHintForRow(0);
+    ASSERT_GT(row, 0);
+    EXPECT_GE(list.viewport()->height(), 5 * row) << "five whole rows, not " << double(list.viewport()->height()) / row;
+
+    // Two more saved filters: the last one is in sight.
+    form.FilterCB->setChecked(true);
+    form.FilterFrame->AskName = [](QWidget*, QString& name) {
+        name = QStringLiteral("Neu");
+        return true;
+    };
+    for (const char* text : {"txt;htm", "pdf;odt"}) {
+        form.FilterFrame->FilterEdit->setText(QString::fromLatin1(text));
+        form.FilterFrame->FilterSpeichernButton->click();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list.count(), 5);
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualItemRect(list.item(4))));
 }
 
 TEST_F(AssistantWindow, FileTypeAssistantRefusesAMissingFolder)

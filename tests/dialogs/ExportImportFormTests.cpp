@@ -18,12 +18,14 @@
 #include "dialogs/RadioGroup.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -142,6 +144,16 @@ protected:
             d.Info = f;
             list << d;
         }
+    }
+
+    // The tree node of a database's root, where an import lands at the top level.
+    static TEntryInfo RootNodeOf(int32_t serverID)
+    {
+        TEntryInfo node;
+        node.Kind = 1;
+        node.ServerID = serverID;
+        node.EntID = serverID;
+        return node;
     }
 
     std::unique_ptr<TExportForm> OpenExport(bool cd)
@@ -290,10 +302,7 @@ TEST_F(ExportImportTest, AnExportImportsIntoTheRootOfASecondDatabase)
     ASSERT_EQ(exporter->StatusLabel->text(), Message18);
 
     const TServerInfo target = OpenDatabase(root + "/target.krt", 2);
-    TEntryInfo rootNode;
-    rootNode.Kind = 1;
-    rootNode.ServerID = 2;
-    rootNode.EntID = 2;
+    const TEntryInfo rootNode = RootNodeOf(2);
     TImportForm form(nullptr, target, rootNode);
     QStringList shown;
     form.ShowMessage = [&](QWidget*, const QString& text) { shown << text; };
@@ -339,6 +348,55 @@ TEST_F(ExportImportTest, AnExportImportsIntoTheRootOfASecondDatabase)
     EXPECT_TRUE(captions.contains("Projekte")) << captions.join(',').toStdString();
     // The imported documents are catalogued in the copy folder.
     EXPECT_GT(DatabaseManager.FindFileIDByPath(2, copyFolder + "/doc0.txt"), 0);
+}
+
+// Every check and radio button of a shown dialog has its full height, and the status label
+// the height its wrapped text needs.
+void ExpectNothingSqueezed(QWidget& dialog, QLabel* status, const char* which)
+{
+    QCoreApplication::processEvents();
+    for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
+        if ((qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b)) && b->isVisible()) {
+            EXPECT_GE(b->height(), b->minimumSizeHint().height()) << which << ": " << b->text().toStdString();
+        }
+    }
+    EXPECT_GE(status->height(), status->heightForWidth(status->width())) << which;
+}
+
+TEST_F(ExportImportTest, AStatusWrappingAfterARunGrowsTheDialogInsteadOfSqueezingItsRows)
+{
+    // A result text of several lines, as the longer languages give.
+    const QString saved18 = Message18;
+    const QString saved45 = Message45;
+    const QString longText = QStringLiteral("Der Vorgang wurde abgeschlossen und alle Daten stehen bereit. ").repeated(5);
+    Message18 = longText;
+    Message45 = longText;
+
+    QString exported;
+    for (bool cd : {false, true}) {
+        auto form = OpenExport(cd);
+        form->show();
+        QCoreApplication::processEvents();
+        ExpectNothingSqueezed(*form, form->StatusLabel, cd ? "cd before" : "export before");
+        if (!cd)
+            exported = form->ExportOrdnerEdit->text();
+        form->StartButton->click();
+        ASSERT_EQ(form->StatusLabel->text(), longText);
+        ExpectNothingSqueezed(*form, form->StatusLabel, cd ? "cd" : "export");
+    }
+
+    const TServerInfo target = OpenDatabase(root + "/target.krt", 2);
+    const TEntryInfo rootNode = RootNodeOf(2);
+    TImportForm form(nullptr, target, rootNode);
+    form.show();
+    QCoreApplication::processEvents();
+    form.SetImportFolder(exported);
+    form.StartButton->click();
+    ASSERT_EQ(form.StatusLabel->text(), longText);
+    ExpectNothingSqueezed(form, form.StatusLabel, "import");
+
+    Message18 = saved18;
+    Message45 = saved45;
 }
 
 TEST_F(ExportImportTest, ADamagedExportFileIsNamedInTheStatusInsteadOfBlockingTheDialog)

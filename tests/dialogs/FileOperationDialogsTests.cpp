@@ -7,6 +7,7 @@
 #include "dialogs/AbbruchFenster.h"
 #include "dialogs/FileRenameFenster.h"
 #include "dialogs/FileReplaceFenster.h"
+#include "dialogs/ShowMessage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -242,6 +243,28 @@ TEST(FileReplaceHelpTest, TheHelpButtonOpensTheHelpAtTheFormsName)
     EXPECT_EQ(ConfirmFileReplace(a, b), QMessageBox::Cancel);
     EXPECT_EQ(anchor, QStringLiteral("FileReplaceForm"));
     SetHelpHandler(old);
+}
+
+} // namespace
+
+namespace {
+
+// The program's plain message box carries the program's name, not the lower-case name of its
+// binary.
+TEST(ShowMessageTest, TheBoxIsTitledWithTheProgramsName)
+{
+    QString title;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    ShowMessage(nullptr, QStringLiteral("Gespeichert"));
+    EXPECT_EQ(title, QStringLiteral("Kartovia"));
+    EXPECT_EQ(text, QStringLiteral("Gespeichert"));
 }
 
 } // namespace

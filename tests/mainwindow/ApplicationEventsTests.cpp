@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QObject>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,13 @@ TEST(ApplicationEvents, NotifySafetyNetCatchesExceptionsOfEventHandlers)
     EXPECT_NO_THROW(app->notify(&obj, &e));
     ASSERT_EQ(rec.shown.size(), 1u);
     EXPECT_EQ(rec.shown[0].text, QStringLiteral("aus dem Ereignis"));
+}
+
+TEST(ApplicationEvents, FileIconsHaveADefaultThemeWhereTheDesktopNamesNone)
+{
+    ASSERT_NE(dynamic_cast<KvApplication*>(QCoreApplication::instance()), nullptr);
+    // The offscreen platform names no icon theme, as a bare X server does not.
+    EXPECT_EQ(QIcon::fallbackThemeName(), QStringLiteral("Adwaita"));
 }
 
 } // namespace

@@ -97,8 +97,11 @@ TEST_F(MainWindowTest, StartupTranslatesTheWindowIntoTheChosenLanguage)
         const char* language;
         const char* menu;
         const char* germanAction;
+        const char* ticked; // the one language entry ticked at the start
     };
-    const Case cases[] = {{"ENG", "Language", "German"}, {"FRA", "Langue", "Allemand"}, {"DEU", "Sprache", "Deutsch"}};
+    const Case cases[] = {{"ENG", "Language", "German", "ENGAction"},
+                          {"FRA", "Langue", "Allemand", "FRAAction"},
+                          {"DEU", "Sprache", "Deutsch", "DEUAction"}};
     for (const Case& c : cases) {
         Optionen.Language = QString::fromLatin1(c.language);
         TMainForm form;
@@ -106,6 +109,11 @@ TEST_F(MainWindowTest, StartupTranslatesTheWindowIntoTheChosenLanguage)
         ASSERT_TRUE(kvtest::WaitForWindowStartup(form)) << c.language;
         EXPECT_EQ(LanguageMenuTitle(form), QString::fromUtf8(c.menu)) << c.language;
         EXPECT_EQ(Action(form, "DEUAction")->text(), QString::fromUtf8(c.germanAction)) << c.language;
+        QStringList ticked;
+        for (QAction* a : form.SprachAktionen)
+            if (a->isChecked())
+                ticked << a->objectName();
+        EXPECT_EQ(ticked, QStringList{QString::fromLatin1(c.ticked)}) << c.language;
     }
 }
 

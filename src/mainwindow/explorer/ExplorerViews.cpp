@@ -4,6 +4,7 @@
 #include "common/FileOperations.h"
 #include "common/Messages.h"
 #include "common/PreviewKinds.h"
+#include "dialogs/DialogParts.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/explorer/ExplorerTransfer.h"
 #include "mainwindow/explorer/ExplorerTypeProvider.h"
@@ -176,7 +177,11 @@ QFileSystemModel* TExplorerViews::NewFileModel()
 
 QFileSystemModel& TExplorerViews::ModelOf(const TExplorerView& view) const
 {
-    return &view == FWZielListe && m_targetModel ? *m_targetModel : *m_model;
+    if (&view == FWZielListe && m_targetModel)
+        return *m_targetModel;
+    if (&view == FWQuelleListe && m_sourceModel)
+        return *m_sourceModel;
+    return *m_model;
 }
 
 QList<TCatalogueMarkModel*> TExplorerViews::MarkModels() const
@@ -273,19 +278,40 @@ void TExplorerViews::ActivatePhoto(const QString& source, const QString& target)
 {
     if (!m_photoActive) {
         m_photoActive = true;
-        if (!m_mainActive && !m_doubleActive)
-            m_model->setRootPath(QStringLiteral("/"));
-        m_targetModel = NewFileModel();
-        m_targetModel->setRootPath(QStringLiteral("/"));
-        FWQuelleListe->Marks()->setSourceModel(m_model);
-        FWZielListe->Marks()->setSourceModel(m_targetModel);
-        for (TExplorerView* view : {FWQuelleListe, FWZielListe})
+        // Each list has a model of its own, made here and freed on deactivation, so that
+        // nothing keeps watching the card or the target folder once the page is closed.
+        for (TExplorerView* view : {FWQuelleListe, FWZielListe}) {
+            QFileSystemModel* model = NewFileModel();
+            model->setRootPath(QStringLiteral("/"));
+            (view == FWQuelleListe ? m_sourceModel : m_targetModel) = model;
+            view->Marks()->setSourceModel(model);
             SetUpView(*view, view->Marks());
+            if (m_photoColumns.contains(view))
+                view->header()->restoreState(m_photoColumns.value(view));
+        }
         ApplyColumnTitles();
     }
     ShowFolder(*FWQuelleListe, source);
     if (!target.isEmpty())
         ShowFolder(*FWZielListe, target);
+}
+
+void TExplorerViews::DeactivatePhoto()
+{
+    if (!m_photoActive)
+        return;
+    m_photoActive = false;
+    m_targetHeld = false;
+    for (TExplorerView* view : {FWQuelleListe, FWZielListe}) {
+        QFileSystemModel*& model = view == FWQuelleListe ? m_sourceModel : m_targetModel;
+        m_photoColumns.insert(view, view->header()->saveState());
+        view->selectionModel()->clear();
+        view->Marks()->setSourceModel(nullptr);
+        m_waiting.remove(model);
+        m_loaded.remove(model);
+        delete model; // its watches go with it
+        model = nullptr;
+    }
 }
 
 void TExplorerViews::HoldTargetList()
@@ -385,6 +411,8 @@ void TExplorerViews::ShowFolder(TExplorerView& list, const QString& folder, std:
     }
     QPointer<TExplorerView> guarded(&list);
     WhenLoaded(ModelOf(list), clean, [this, main, guarded, then] {
+        if (guarded)
+            WidenColumnsIntoFreeRoom(*guarded);
         if (main)
             emit ListChanged();
         else if (guarded)
@@ -404,13 +432,23 @@ void TExplorerViews::BrowseTree(TExplorerView& view, const QString& path, QAbstr
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
         view.expand(p);
     view.SelectOnly(index, hint);
-    // Rows come in while the folder is read; the item is placed again once they are there.
+    // Rows come in while the folders on the way are read, and those of a folder above push
+    // the item down as well: it is placed again as each of them is there.
     QPointer<TExplorerView> guarded(&view);
-    WhenLoaded(ModelOf(view), QFileInfo(clean).absolutePath(), [this, guarded, clean, hint, then] {
-        if (guarded) {
-            const QModelIndex again = ViewIndexOf(*guarded, clean);
-            guarded->scrollTo(again, hint);
-        }
+    const auto place = [this, guarded, clean, hint] {
+        if (guarded)
+            guarded->scrollTo(ViewIndexOf(*guarded, clean), hint);
+    };
+    QFileSystemModel& model = ModelOf(view);
+    const QString parent = QFileInfo(clean).absolutePath();
+    for (QString up = parent; up != QLatin1String("/");) {
+        up = QFileInfo(up).absolutePath();
+        WhenLoaded(model, up, place);
+    }
+    WhenLoaded(model, parent, [this, guarded, place, then] {
+        if (guarded && guarded->Kind() == TExplorerView::TKind::Tree)
+            WidenColumnsIntoFreeRoom(*guarded);
+        place();
         if (then)
             then();
     });

@@ -1,8 +1,8 @@
 #pragma once
-// The explorer panes of a window over one file-system model: the folder tree
+// The explorer panes of a window over a shared file-system model: the folder tree
 // "WinExplorerBaum" and the list "WinExplorerListe" of the main page, the two trees
-// "DWinTree1" and "DWinTree2" of the double view and the photo source list, each under its
-// own proxy; the photo target list has a model of its own (see HoldTargetList). It carries out
+// "DWinTree1" and "DWinTree2" of the double view, each under its own proxy; the two photo
+// lists have models of their own (see DeactivatePhoto and HoldTargetList). It carries out
 // what the views ask (open, drop, paste, cut, copy, rename, trash), keeps the catalogued
 // marks and draws the items on the clipboard ghosted. Browsing finishes when the model has
 // read the folder, never on a timer.
@@ -68,9 +68,11 @@ public:
     // The double-view trees get their models (once) and show folder.
     void ActivateDouble(const QString& folder);
     bool DoubleActive() const { return m_doubleActive; }
-    // The photo lists get their models (once) and show their folders.
+    // The photo lists get their models and show their folders.
     void ActivatePhoto(const QString& source, const QString& target);
     bool PhotoActive() const { return m_photoActive; }
+    // The photo lists let go of their folders and stop watching them until activated again.
+    void DeactivatePhoto();
     // While a long run writes into the target list's folder, the list stops following the
     // folder's changes (each change would make it read and sort the whole folder again).
     // Resuming reads the shown folder once, and the list follows its changes again.
@@ -163,7 +165,10 @@ private:
 
     QWidget* m_owner;
     QFileSystemModel* m_model;
-    QFileSystemModel* m_targetModel = nullptr; // the target list's own, made with the photo lists
+    // The photo lists' own models, made on activation and freed on deactivation.
+    QFileSystemModel* m_sourceModel = nullptr;
+    QFileSystemModel* m_targetModel = nullptr;
+    QHash<const TExplorerView*, QByteArray> m_photoColumns; // their column layout meanwhile
     bool m_targetHeld = false;
     TFolderTreeModel* m_folders;
     QTimer* m_treeChangeTimer = nullptr; // the folder tree's change delay

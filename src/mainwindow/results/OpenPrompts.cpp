@@ -1,11 +1,13 @@
 #include "mainwindow/results/OpenPrompts.h"
 
+#include "common/StartupGlobals.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
 bool AskOpenProgramBox(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(MessageBoxTitle), text,
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -13,6 +15,6 @@ bool AskOpenProgramBox(QWidget* parent, const QString& text)
 
 void ShowOpenMessageBox(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(MessageBoxTitle), text, QMessageBox::Ok, parent);
     box.exec();
 }

@@ -4,6 +4,7 @@
 #include "common/PreviewKinds.h"
 #include "common/Settings.h"
 #include "common/SysIcons.h"
+#include "dialogs/DialogParts.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/results/ResultListOpen.h"
 #include "mainwindow/results/OpenPrompts.h"
@@ -122,6 +123,7 @@ TResultList::~TResultList() = default;
 void TResultList::SetDocuments(TFileInfos docs)
 {
     m_model->SetDocuments(std::move(docs));
+    WidenColumnsIntoFreeRoom(*this);
 }
 
 void TResultList::Clear()

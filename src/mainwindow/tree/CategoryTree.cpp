@@ -2,6 +2,7 @@
 
 #include "common/KvUTIL.h"
 #include "common/Messages.h"
+#include "common/StartupGlobals.h"
 #include "mainwindow/ApplicationEvents.h"
 #include "mainwindow/tree/CategoryTreeStore.h"
 
@@ -23,7 +24,7 @@ QMessageBox::StandardButton AskWithBox(QWidget* parent, const QString& caption, 
 
 void ShowPlainBox(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(MessageBoxTitle), text, QMessageBox::Ok, parent);
     box.exec();
 }
 

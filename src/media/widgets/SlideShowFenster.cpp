@@ -224,14 +224,18 @@ void TSlideShowForm::LoadSlide(const QString& path)
     } restore;
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QSize size = reader.size();
+    // The reader gives the stored size; a camera's turned photo is shown turned, so the
+    // fit works on the turned size and the decoding size is turned back.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize stored = reader.size();
+    const QSize size = turned ? stored.transposed() : stored;
     const QSize box = SB->size();
     const QSize client = SB->viewport()->size();
     // Decode at the fitted size when the reader knows the picture's size beforehand.
     if (size.isValid()) {
         const TImageFit fit = FitImage(size, box, client);
         if (fit.stretch && !fit.geometry.isEmpty())
-            reader.setScaledSize(fit.geometry.size());
+            reader.setScaledSize(turned ? fit.geometry.size().transposed() : fit.geometry.size());
     }
     const QImage image = reader.read();
     if (image.isNull())

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
 #include <QGuiApplication>
@@ -323,6 +324,32 @@ TEST_F(DocumentWindowTest, UnassignFreesTheDocumentsFromTheMarkedCategories)
     EXPECT_TRUE(FilesOf(Id(QStringLiteral("Projekte"))).empty());
     EXPECT_EQ(FilesOf(Id(QStringLiteral("Privat"))).count(docs[1].FullPath), 1u);
     EXPECT_EQ(FileIdOf(docs[0].FullPath), docs[0].FileID); // still catalogued
+}
+
+TEST_F(DocumentWindowTest, UnassigningReloadsThePropertiesPageOfTheShownDocument)
+{
+    const TFileInfos docs = Catalogue({"a.txt", "b.txt"});
+    TFileInfo first = docs[0];
+    DatabaseManager.AssignOneFile(first, {Node(QStringLiteral("Privat"))->Entry});
+    List(docs);
+    tree().Core().SetMarked(Node(QStringLiteral("Projekte")), true);
+    SKIP_WITHOUT_FOCUS(Select({0, 1}));
+    form->RequestPreview(docs[0]);
+    form->ViewerTimerTimer();
+    // The last step of each listed category path.
+    const auto listed = [this] {
+        QStringList lines;
+        for (int i = 0; i < form->DokEigenschaftenEntryList->count(); ++i)
+            lines << form->DokEigenschaftenEntryList->item(i)->text().section(u'\\', -1);
+        return lines;
+    };
+    ASSERT_TRUE(listed().contains("Projekte")) << listed().join(", ").toStdString();
+    ASSERT_TRUE(listed().contains("Privat"));
+    ASSERT_TRUE(Run("ZuordnungAufhebenAction"));
+    // The page follows at once, without another document being chosen first.
+    EXPECT_FALSE(listed().contains("Projekte")) << listed().join(", ").toStdString();
+    EXPECT_TRUE(listed().contains("Privat"));
+    EXPECT_EQ(form->CurrentDocument.FullPath, docs[0].FullPath);
 }
 
 TEST_F(DocumentWindowTest, SaveAsProposesAFreeCopyWithTheDocumentsProperties)

@@ -6,6 +6,8 @@
 #include "common/CopiedFiles.h"
 #include "common/Messages.h"
 #include "dialogs/ElidedLabel.h"
+#include "dialogs/ExportFenster.h"
+#include "mainwindow/actions/ActionRegistry.h"
 #include "dialogs/VerzeichnisWizardFenster.h"
 #include "platform/Environment.h"
 #include "mainwindow/explorer/CatalogueMarkModel.h"
@@ -16,11 +18,13 @@
 #include <QBrush>
 #include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -252,6 +256,69 @@ TEST_F(ExplorerWindowTest, TheResultListDropsItsSelectionOntoACategory)
     DragAndDrop(mime.get(), Middle(Node("Archiv")));
     EXPECT_EQ(FilesOf(Id("Archiv")), (std::set<QString>{paths[0], paths[2]}));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+TEST_F(ExplorerWindowTest, AnExportTakesTheHiddenExplorerTreeToItsNewFolder)
+{
+    // Enough folders that the export's new one lies below the tree's visible part.
+    QStringList names;
+    for (int i = 0; i < 80; ++i)
+        names << QStringLiteral("Ordner%1/x.txt").arg(i, 2, 10, QLatin1Char('0'));
+    MakeFiles(names);
+    TExplorerView& baum = *views().WinExplorerBaum;
+    BrowseTree(baum, docs);
+    baum.expand(Row(baum, docs));
+    ASSERT_TRUE(WaitFor([&] { return baum.model()->rowCount(Row(baum, docs)) == 80; })) << "the tree has read them";
+    form->SetExplorerVisible(false);
+    Settle();
+    ASSERT_FALSE(form->IsExplorerVisible());
+
+    const QString folder = docs + "/zz Ausgabe/Kunden";
+    QString status;
+    form->ShowExportDialog = [&](TExportForm& dialog) {
+        dialog.ExportOrdnerEdit->setText(folder);
+        dialog.StartButton->click();
+        status = dialog.StatusLabel->text();
+        return 0;
+    };
+    form->DatabaseMessage = [this](const QString& text) { messages << text; };
+    tree().setCurrentIndex(tree().IndexOf(Node("Projekte")));
+    ASSERT_TRUE(form->Actions().Execute(QStringLiteral("ExportAction")));
+    ASSERT_EQ(status, Message18) << messages.join(u'|').toStdString();
+    ASSERT_TRUE(QFile::exists(folder + "/KartovP.krt"));
+
+    EXPECT_TRUE(form->IsExplorerVisible());
+    ASSERT_TRUE(WaitFor([&] { return baum.FocusedPath() == folder; })) << baum.FocusedPath().toStdString();
+    Settle();
+    EXPECT_TRUE(baum.isExpanded(baum.currentIndex().parent()));
+    const QRect row = baum.visualRect(baum.currentIndex());
+    EXPECT_TRUE(baum.viewport()->rect().contains(row.center())) << row.y() << " of " << baum.viewport()->height();
+}
+
+// The width the shown rows of a column need.
+int RowsWidth(const QAbstractItemView& view, int column) { return view.sizeHintForColumn(column); }
+
+TEST_F(ExplorerWindowTest, ColumnsWidenToTheirTextsWhileThePaneHasRoom)
+{
+    MakeFiles({"Folien/vortrag-mit-einem-langen-namen-fuer-die-tagung.pptx", "Folien/notiz.txt"});
+    const QString folder = docs + "/Folien";
+    constexpr int kType = 2;
+    // A narrow pane first (the widths never shrink back), then a wide one.
+    for (int width : {900, 2400}) {
+        form->resize(width, 900);
+        Settle();
+        ShowInList(docs); // another folder first: the list reads Folien anew
+        ShowInList(folder);
+        QHeaderView* h = list().header();
+        const int room = list().viewport()->width();
+        EXPECT_LE(h->length(), std::max(room, 260 + 3 * h->defaultSectionSize())) << "widened past the pane";
+        if (width == 2400) {
+            // A wide pane: nothing cut.
+            for (int c = 0; c < h->count(); ++c)
+                EXPECT_GE(h->sectionSize(c), std::max(h->sectionSizeHint(c), RowsWidth(list(), c))) << "column " << c;
+            EXPECT_GT(h->sectionSize(kType), h->defaultSectionSize());
+        }
+    }
 }
 
 TEST_F(ExplorerWindowTest, DropsBetweenViewsMoveOrCopyAndNeverReplace)

@@ -22,11 +22,13 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -267,6 +269,66 @@ TEST_F(PhotoImportTest, ThePageBorrowsTheTreeAndGivesItBack)
     EXPECT_TRUE(form->menuBar()->isVisible());
     EXPECT_FALSE(form->ImportPageActive);
     EXPECT_FALSE(form->CollectActionInputs().PhotoPage);
+}
+
+// The inodes this process watches with inotify, from the kernel's own account of its fds.
+QSet<quint64> WatchedInodes()
+{
+    QSet<quint64> inodes;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const ssize_t n = ::readlink(QFile::encodeName(fd.filePath()).constData(), target, sizeof target - 1);
+        if (n <= 0 || QByteArray(target, n) != "anon_inode:inotify")
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd.fileName());
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : info.readAll().split('\n')) {
+            const int at = line.indexOf(" ino:");
+            if (!line.startsWith("inotify") || at < 0)
+                continue;
+            const QByteArray hex = line.mid(at + 5, line.indexOf(' ', at + 5) - at - 5);
+            inodes.insert(hex.toULongLong(nullptr, 16));
+        }
+    }
+    return inodes;
+}
+
+quint64 InodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+TEST_F(PhotoImportTest, ClosingThePageStopsWatchingTheCardAndTheTarget)
+{
+    Picture(card, QStringLiteral("IMG_1.jpg"), 10);
+    for (int round = 0; round < 2; ++round) {
+        OpenPage(card, target);
+        ASSERT_TRUE(ListedNames(*ex().FWQuelleListe).contains("IMG_1.jpg"));
+        const bool followed = WaitFor([&] {
+            const QSet<quint64> watched = WatchedInodes();
+            return watched.contains(InodeOf(card)) && watched.contains(InodeOf(target));
+        });
+        // Past the kernel's limit of inotify instances Qt polls instead, and nothing shows here.
+        if (!followed && round == 0 && WatchedInodes().isEmpty())
+            GTEST_SKIP() << "this process holds no inotify watches";
+        ASSERT_TRUE(followed) << "the open page follows both folders";
+
+        form->FWSchliessenButton->click();
+        EXPECT_FALSE(ex().PhotoActive());
+        EXPECT_TRUE(WaitFor([&] {
+            const QSet<quint64> watched = WatchedInodes();
+            return !watched.contains(InodeOf(card)) && !watched.contains(InodeOf(target));
+        })) << "round " << round;
+        // Opened again, the lists show and follow their folders as before.
+        Picture(card, QStringLiteral("IMG_2.jpg"), 20);
+    }
+    OpenPage(card, target);
+    EXPECT_EQ(ListedNames(*ex().FWQuelleListe), (QStringList{"IMG_1.jpg", "IMG_2.jpg"}));
+    Picture(card, QStringLiteral("IMG_3.jpg"), 30);
+    EXPECT_TRUE(WaitFor([&] { return ListedNames(*ex().FWQuelleListe).size() == 3; }));
+    form->FWSchliessenButton->click();
 }
 
 TEST_F(PhotoImportTest, ThePreviewShowsTheFocusedPictureOnceTheListIsQuiet)

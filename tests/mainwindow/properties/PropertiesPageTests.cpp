@@ -16,6 +16,7 @@ TEST_F(PropertiesWindowTest, AFiledDocumentShowsItsPropertiesAndTakesOverChanged
     Mark({"Projekte"});
     Show(doc);
     EXPECT_EQ(form->DescEdit->text(), QStringLiteral("Angebot Haus"));
+    EXPECT_TRUE(form->MainLayout.VorschauHeaderPanel->text().endsWith(QStringLiteral("[Angebot Haus]")));
     EXPECT_EQ(form->DokOrdnerLabel->text(), docs + u'/');
     EXPECT_EQ(form->DokEigenschaftenEntryList->count(), 2) << EntryLines().join(", ").toStdString(); // and its day
     EXPECT_TRUE(EntryLines().contains(QStringLiteral("Meine Datenbank\\Privat")) ||
@@ -51,6 +52,9 @@ TEST_F(PropertiesWindowTest, AFiledDocumentShowsItsPropertiesAndTakesOverChanged
     EXPECT_EQ(OpenStringsToList(stored.Phrases), (QStringList{"grün", "rot"})); // the store keeps phrases in lower case
     EXPECT_EQ(form->DokEigenschaftenSBMemo->toPlainText(), QStringLiteral("grün\nrot"));
     EXPECT_EQ(form->DescEdit->text(), QStringLiteral("Angebot Haus neu"));
+    // The preview's header names it by the new description at once.
+    EXPECT_TRUE(form->MainLayout.VorschauHeaderPanel->text().endsWith(QStringLiteral("[Angebot Haus neu]")))
+        << form->MainLayout.VorschauHeaderPanel->text().toStdString();
 }
 
 TEST_F(PropertiesWindowTest, CancellingTheChangeModeRestoresTheMarksExactly)

@@ -11,6 +11,7 @@
 #include "common/Messages.h"
 #include "common/ProgramUnits.h"
 #include "common/Settings.h"
+#include "common/SysIcons.h"
 #include "database/DBManager.h"
 #include "database/KRTDM_ACCESS.h"
 #include "database/KRTDM_Schema.h"
@@ -31,9 +32,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -360,6 +364,57 @@ TEST_F(SearchWindowTest, DocumentsWithoutCategoryAndMissingDocuments)
     for (int col = 0; col < model.columnCount(); ++col)
         EXPECT_EQ(model.data(model.index(0, col), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red)) << "column " << col;
     EXPECT_EQ(Header(), QStringLiteral("Suchergebnis [%1]").arg(Message163));
+}
+
+TEST_F(SearchWindowTest, WithoutAnIconThemeTheListShowsTheStylesFileIcon)
+{
+    // A desktop without any icon theme: the theme knows no file type at all.
+    QTemporaryDir noThemes;
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+    const QString theme = QIcon::themeName();
+    const QString fallbackTheme = QIcon::fallbackThemeName();
+    QIcon::setThemeSearchPaths({noThemes.path()});
+    QIcon::setFallbackSearchPaths({});
+    QIcon::setThemeName(QStringLiteral("kvnone"));
+    QIcon::setFallbackThemeName(QStringLiteral("kvnone"));
+    ClearSysIconCache();
+    ASSERT_TRUE(QIcon::fromTheme(QStringLiteral("text-x-generic")).isNull());
+
+    Focus(archive);
+    emit form->Baum1->quickSearchRequested();
+    const TResultListModel& model = list->Model();
+    ASSERT_EQ(model.rowCount(), 4);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QIcon icon = model.data(model.index(row, model.MainColumn()), Qt::DecorationRole).value<QIcon>();
+        EXPECT_FALSE(icon.pixmap(QSize(16, 16)).isNull()) << "row " << row;
+    }
+
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setFallbackSearchPaths(fallbackPaths);
+    QIcon::setThemeName(theme);
+    QIcon::setFallbackThemeName(fallbackTheme);
+    ClearSysIconCache();
+}
+
+TEST_F(SearchWindowTest, TheListsColumnsWidenToTheirTextsWhileThePaneHasRoom)
+{
+    form->resize(2400, 900);
+    QCoreApplication::processEvents();
+    Focus(archive);
+    emit form->Baum1->quickSearchRequested();
+    TFileInfos docs = list->Documents();
+    ASSERT_FALSE(docs.isEmpty());
+    docs[0].Description = QStringLiteral("Einfaches Textdokument mit einer recht ausführlichen Beschreibung");
+    list->SetDocuments(docs);
+    QHeaderView* h = list->header();
+    ASSERT_LT(h->length(), list->viewport()->width()) << "room is left over";
+    const QAbstractItemView& rows = *list;
+    for (int c = 0; c < h->count(); ++c) {
+        if (!h->isSectionHidden(c)) {
+            EXPECT_GE(h->sectionSize(c), rows.sizeHintForColumn(c)) << "column " << c;
+        }
+    }
 }
 
 TEST_F(SearchWindowTest, QuickSearchFromTheTree)

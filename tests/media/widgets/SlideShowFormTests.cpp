@@ -6,10 +6,12 @@
 #include "media/widgets/SlideShowFenster.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -176,6 +178,42 @@ TEST_F(SlideShowTest, LargePictureIsFittedAndCentred)
     // Decoded at the fitted size, not at 4000 x 3000.
     EXPECT_EQ(form.Bild->pixmap().size(), g.size());
     EXPECT_TRUE(form.PlayTimer->isActive());
+}
+
+TEST_F(SlideShowTest, ACameraPhotoStoredTurnedIsFittedUpright)
+{
+    // Stored landscape, marked in its EXIF data as turned a quarter: upright it is a portrait
+    // twice as high as wide, for the fit and for the decoding alike.
+    Optionen.SlideSec = 60;
+    QImage stored(3000, 1500, QImage::Format_RGB32);
+    stored.fill(Qt::darkBlue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(stored.save(&buffer, "JPG"));
+    // A camera's EXIF block right after the start marker: one IFD entry, Orientation = 6.
+    const QByteArray tiff = QByteArray("MM\0\x2A\0\0\0\x08", 8) + QByteArray("\0\x01", 2) +
+                            QByteArray("\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 12) + QByteArray(4, '\0');
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(exif.size()) + 2;
+    jpeg.insert(2, QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + exif);
+    const QString path = Tmp.filePath("camera.jpg");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(jpeg), jpeg.size());
+    file.close();
+    ASSERT_EQ(QImageReader(path).transformation(), QImageIOHandler::TransformationRotate90);
+    ASSERT_EQ(QImageReader(path).size(), stored.size());
+
+    TSlideShowForm form(nullptr, Files({path}));
+    form.show();
+    ASSERT_TRUE(WaitFor([&] { return !form.Bild->pixmap().isNull(); }, 4000));
+    const QSize box = form.SB->size();
+    const QRect g = form.Bild->geometry();
+    EXPECT_LE(g.height(), box.height());
+    EXPECT_LE(g.width(), box.width());
+    EXPECT_NEAR(g.height(), 2 * g.width(), 2) << g.width() << " x " << g.height();
+    EXPECT_EQ(form.Bild->pixmap().size(), g.size());
 }
 
 TEST_F(SlideShowTest, PictureThatDecodesToNothingIsAnError)
