@@ -2,6 +2,7 @@
 // second process holding the file while it is compacted, damaged and foreign files, a full
 // disk. Every file is made with the program's own key, as its start-up path opens them.
 #include "ChildProcess.h"
+#include "FolderListing.h"
 #include "DataModuleSupport.h"
 #include "ExportTestFixture.h"
 
@@ -335,4 +336,44 @@ TEST_F(Survival, AFailedCompactionOnAFullDiskLeavesNothingBesideTheFileAndNamesT
     EXPECT_EQ(value("leftover"), QString()) << "the failed copy and its journal are removed at once";
     EXPECT_EQ(value("works"), QStringLiteral("yes"));
     EXPECT_TRUE(value("copy-error").contains(QLatin1String("No space left on device"))) << value("copy-error").toStdString();
+}
+
+TEST_F(Survival, AnExportOntoAFullDiskNamesTheSystemsReasonAndLeavesNoPartialCopy)
+{
+    const QString file = folder.file("Quelle.krt");
+    const QString docs = folder.file("docs/");
+    {
+        TFixtureDb source(file, QStringLiteral("Quelle"), DatabasePassword());
+        source.File(docs, QStringLiteral("klein.txt"), QStringLiteral("Klein"), SampleBytes(20000, 1));
+        source.File(docs, QStringLiteral("gross.bin"), QStringLiteral("Gross"), SampleBytes(3 * 1024 * 1024, 2));
+        source.File(docs, QStringLiteral("danach.txt"), QStringLiteral("Danach"), SampleBytes(3000, 3));
+    }
+    // A program file larger than the disk, as a debug build of the program is.
+    const QString program = folder.file("bin/kartovia");
+    ASSERT_TRUE(WriteBytes(program, SampleBytes(2 * 1024 * 1024, 4)));
+    const QString mountPoint = folder.file("cd");
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    // The source database is the one file the run may write (its module opens it for writing).
+    const QStringList before = kvtest::FolderListing(folder.path(), {QStringLiteral("Quelle.krt")});
+
+    ChildProcess child({QStringLiteral("exportfull"), mountPoint, file, program});
+    QStringList lines;
+    for (QString l = child.readLine(); !l.isEmpty(); l = child.readLine())
+        lines << l;
+    const int exit = child.waitForExit();
+    if (exit == 77)
+        GTEST_SKIP() << (lines.isEmpty() ? std::string("no tmpfs") : lines.first().toStdString());
+    ASSERT_EQ(exit, 0) << lines.join('\n').toStdString();
+    const QString cd = mountPoint + QLatin1Char('/');
+    EXPECT_EQ(lines, (QStringList{
+                         "protocol OK - " + cd + "klein.txt",
+                         "protocol Fehler - (Datei " + cd + "gross.bin kann nicht geschrieben werden: No space left on device)",
+                         "protocol OK - " + cd + "danach.txt",
+                         "protocol ERROR - (Datei " + cd + "kartovia kann nicht geschrieben werden: No space left on device)",
+                         "protocol OK - autorun.inf",
+                         "haderrors yes",
+                         "files KartovP.krt,Ref.txt,autorun.inf,danach.txt,klein.txt",
+                     }))
+        << "the reason is the system's, and the partial copies are gone";
+    EXPECT_EQ(kvtest::FolderListing(folder.path(), {QStringLiteral("Quelle.krt")}), before);
 }
