@@ -94,7 +94,7 @@ void TUpdateClient::Transfer(const QUrl& url, qint64 cap, QIODevice& sink)
             return;
         received += block.size();
         if (received > cap) {
-            refused = QStringLiteral("The download is larger than %1 bytes: %2").arg(cap).arg(url.toDisplayString());
+            refused = QStringLiteral("The download is larger than %1 bytes: %2").arg(QString::number(cap), url.toDisplayString());
             reply->abort();
             return;
         }
@@ -135,7 +135,7 @@ void TUpdateClient::Transfer(const QUrl& url, qint64 cap, QIODevice& sink)
     if (writeFailed)
         throw EFehler(QStringLiteral("The download could not be written: %1").arg(url.toDisplayString()));
     if (status != 200)
-        throw EFehler(status ? QStringLiteral("The server answered %1 for %2").arg(status).arg(url.toDisplayString())
+        throw EFehler(status ? QStringLiteral("The server answered %1 for %2").arg(QString::number(status), url.toDisplayString())
                              : errorText);
     if (error != QNetworkReply::NoError)
         throw EFehler(errorText);

@@ -228,10 +228,7 @@ void Connection::checkWholePages()
         throw SqliteError(SQLITE_CORRUPT,
                           QStringLiteral("The database file \"%1\" is damaged: it holds %2 bytes, which is not the "
                                          "%3 pages of %4 bytes it should hold (the end of the file is missing)")
-                              .arg(m_path)
-                              .arg(st.st_size)
-                              .arg(pages)
-                              .arg(pageSize));
+                              .arg(m_path, QString::number(st.st_size), QString::number(pages), QString::number(pageSize)));
 }
 
 Connection::~Connection()

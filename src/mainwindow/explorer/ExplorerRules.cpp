@@ -49,7 +49,7 @@ QString Candidate(const QString& folder, const QString& name, bool isFolder, int
     const qsizetype dot = isFolder ? -1 : name.lastIndexOf(u'.');
     const QString base = dot > 0 ? name.left(dot) : name;
     const QString ext = dot > 0 ? name.mid(dot) : QString();
-    return QDir(folder).filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
+    return QDir(folder).filePath(QStringLiteral("%1 (%2)%3").arg(base, QString::number(n), ext));
 }
 
 constexpr int kLastCandidate = 1001;

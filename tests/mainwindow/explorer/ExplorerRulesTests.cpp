@@ -92,6 +92,9 @@ TEST(ExplorerRulesTest, FreeNamesCountUpBeforeTheExtensionAndNeverReplace)
     ASSERT_TRUE(kvtest::WriteTextFile(d + "/archiv.tar.gz", "a"));
     ASSERT_TRUE(QFile::link(d + "/nirgends", d + "/Verweis"));
     QDir().mkpath(d + "/Neuer Ordner");
+    ASSERT_TRUE(kvtest::WriteTextFile(d + "/report%1.txt", "r"));
+    ASSERT_TRUE(kvtest::WriteTextFile(d + "/report%2 (%3).txt", "r"));
+    QDir().mkpath(d + "/Ordner %1");
     struct Case {
         const char* name;
         bool folder;
@@ -104,6 +107,10 @@ TEST(ExplorerRulesTest, FreeNamesCountUpBeforeTheExtensionAndNeverReplace)
         {"Neuer Ordner", true, "Neuer Ordner (2)"},
         {"Ordner.2026", true, "Ordner.2026"},
         {".versteckt", false, ".versteckt"},
+        // Percent markers in a name stay as they are.
+        {"report%1.txt", false, "report%1 (2).txt"},
+        {"report%2 (%3).txt", false, "report%2 (%3) (2).txt"},
+        {"Ordner %1", true, "Ordner %1 (2)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FreeItemPath(d, QString::fromUtf8(c.name), c.folder), d + "/" + QString::fromUtf8(c.expected)) << c.name;
