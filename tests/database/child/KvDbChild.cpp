@@ -10,6 +10,8 @@
 //   readonly <dir> <db> in a mount namespace of its own, makes dir read-only and describes the
 //                       database as the start-up does: prints "described yes|no" and each
 //                       message shown as "prompt <text>"; exit code 77 as above
+//   churn <db> <n>      opens the database, adds a category and closes it again, n times (an
+//                       open refused during a compaction is tried again); prints "done <n>"
 //   exportfull <dir> <db> <program>
 //                       in a mount namespace of its own, mounts a 1 MiB tmpfs on dir and exports
 //                       every document of db into it, with program as the program file when
@@ -23,6 +25,7 @@
 #include "database/FileByteCopy.h"
 #include "database/KRTDM_ACCESS.h"
 #include "database/ServerInfo.h"
+#include "database/engine/SqliteError.h"
 #include "database/engine/Statement.h"
 
 #include <QCoreApplication>
@@ -110,6 +113,23 @@ int Hold(const QString& file)
             Say(QStringLiteral("error ") + e.message());
         }
     }
+    return 0;
+}
+
+int Churn(const QString& file, int n)
+{
+    int refused = 0;
+    for (int i = 0; i < n;) {
+        try {
+            TKRTDaten_Access db(InfoFor(file), Key());
+            db.AddEntry(0, QStringLiteral("Churn %1").arg(i), QString());
+            ++i;
+        } catch (const kv::db::SqliteError& e) {
+            if (!e.isBusy() || ++refused > 1000)
+                throw;
+        }
+    }
+    Say(QStringLiteral("done %1").arg(n));
     return 0;
 }
 
@@ -231,12 +251,14 @@ int main(int argc, char** argv)
             return FullDisk(args.at(2));
         if (args.size() == 4 && args.at(1) == QLatin1String("readonly"))
             return ReadOnlyMedia(args.at(2), args.at(3));
+        if (args.size() == 4 && args.at(1) == QLatin1String("churn"))
+            return Churn(args.at(2), args.at(3).toInt());
         if (args.size() == 5 && args.at(1) == QLatin1String("exportfull"))
             return ExportOntoFullDisk(args.at(2), args.at(3), args.at(4));
     } catch (const EKartovia& e) {
         Say(QStringLiteral("error ") + e.message());
         return 1;
     }
-    std::fputs("usage: kv_db_child assign <db> <n> | hold <db> | fulldisk <dir> | readonly <dir> <db> | exportfull <dir> <db> <program>\n", stderr);
+    std::fputs("usage: kv_db_child assign <db> <n> | hold <db> | churn <db> <n> | fulldisk <dir> | readonly <dir> <db> | exportfull <dir> <db> <program>\n", stderr);
     return 2;
 }
