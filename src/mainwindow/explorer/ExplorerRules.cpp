@@ -1,5 +1,7 @@
 #include "mainwindow/explorer/ExplorerRules.h"
 
+#include "common/FileOperations.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
@@ -142,8 +144,9 @@ TTransferPlan PlanTransfer(const QStringList& sources, const QString& targetFold
         const QString from = QDir::cleanPath(QFileInfo(source).absoluteFilePath());
         const QFileInfo fi(from);
         const QString to = QDir(target).filePath(fi.fileName());
-        // A folder never goes into itself or below itself; nothing replaces what is there.
-        const bool intoItself = fi.isDir() && !fi.isSymLink() && (target == from || target.startsWith(from + u'/'));
+        // A folder never goes into itself or below itself, also not through a link that leads
+        // there; nothing replaces what is there.
+        const bool intoItself = fi.isDir() && !fi.isSymLink() && LiesInFolder(target, from);
         const bool taken = QFileInfo::exists(to) || QFileInfo(to).isSymLink();
         // An item dropped back into its own folder stays where it is.
         if (QDir::cleanPath(fi.absolutePath()) == target)
