@@ -118,12 +118,13 @@ int copyBytes(int from, int to)
     }
 }
 
-// One file under a temporary name beside target, then renamed without replacing.
-int copyFileNoReplace(const QString& source, const QString& target, bool durable)
+// One file under a temporary name beside target, then renamed without replacing. With
+// noFollow a source that is a link is not opened (ELOOP).
+int copyFileNoReplace(const QString& source, const QString& target, bool durable, bool noFollow = false)
 {
     if (lexists(target))
         return EEXIST;
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
     if (in < 0)
         return errno;
     struct stat st;
@@ -404,7 +405,8 @@ int RenameNoReplace(const QString& from, const QString& to)
 }
 
 int ShellCopyFiles(bool& aborted, const QStringList& source, const QStringList& dest, bool multiDest,
-                   bool filesOnly, const QString& progressTitle, const TFileProgress& progress)
+                   bool filesOnly, const QString& progressTitle, const TFileProgress& progress,
+                   QStringList* linksNotFollowed)
 {
     aborted = false;
     bool wildcard = false;
@@ -414,10 +416,16 @@ int ShellCopyFiles(bool& aborted, const QStringList& source, const QStringList& 
     QStringList targets;
     if (const int rc = targetsFor(sources, dest, multiDest, wildcard, targets))
         return rc;
+    auto isLink = [](const QString& path) {
+        struct stat st;
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    };
     // Refuse before copying anything: a missing source or any existing target.
     for (qsizetype i = 0; i < sources.size(); ++i) {
         if (!lexists(sources[i]))
             return ENOENT;
+        if (linksNotFollowed && isLink(sources[i]))
+            continue;
         if (lexists(targets[i]))
             return EEXIST;
     }
@@ -427,6 +435,20 @@ int ShellCopyFiles(bool& aborted, const QStringList& source, const QStringList& 
                                 static_cast<int>(sources.size()))) {
             aborted = true;
             return ECANCELED;
+        }
+        if (linksNotFollowed) {
+            // A link is neither followed nor copied; one put there after the look is not
+            // opened either (ELOOP).
+            const int rc = isLink(sources[i]) ? ELOOP
+                           : isRealFolder(sources[i]) ? copyTreeNoReplace(sources[i], targets[i], false)
+                                                      : copyFileNoReplace(sources[i], targets[i], false, true);
+            if (rc == ELOOP) {
+                linksNotFollowed->append(sources[i]);
+                continue;
+            }
+            if (rc != 0)
+                return rc;
+            continue;
         }
         if (const int rc = copyItem(sources[i], targets[i], false))
             return rc;

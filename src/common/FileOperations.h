@@ -37,8 +37,11 @@ bool DeleteToRecycleBin(const QString& fileName);
 // source's permissions and modification time. A folder's whole listing is read before its
 // copy is made; a target inside the source folder (also through a link) is refused (EINVAL),
 // and a folder copy that fails removes everything it made.
+// linksNotFollowed given (a copy from a medium that may lead anywhere): a source that is a
+// symbolic link is neither followed nor copied; its path is added there and the run goes on.
 int ShellCopyFiles(bool& aborted, const QStringList& source, const QStringList& dest, bool multiDest,
-                   bool filesOnly, const QString& progressTitle, const TFileProgress& progress = {});
+                   bool filesOnly, const QString& progressTitle, const TFileProgress& progress = {},
+                   QStringList* linksNotFollowed = nullptr);
 
 // What a move does with a target that already exists.
 enum class TExistingTarget {
