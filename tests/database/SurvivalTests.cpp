@@ -43,6 +43,15 @@ QString IntegrityOf(Connection& c)
     return st.step() ? st.textValue(0) : QString();
 }
 
+// Runs the second process to its end: its output lines and its exit code.
+int RunToItsEnd(const QStringList& arguments, QStringList& lines)
+{
+    ChildProcess child(arguments);
+    for (QString l = child.readLine(); !l.isEmpty(); l = child.readLine())
+        lines << l;
+    return child.waitForExit();
+}
+
 class Survival : public ::testing::Test {
 protected:
     Survival() : m_installDir(Optionen.InstallDir) { Optionen.InstallDir = folder.path(); }
@@ -316,11 +325,8 @@ TEST_F(Survival, AFailedCompactionOnAFullDiskLeavesNothingBesideTheFileAndNamesT
 {
     const QString mountPoint = folder.file("small");
     ASSERT_TRUE(QDir().mkpath(mountPoint));
-    ChildProcess child({QStringLiteral("fulldisk"), mountPoint});
     QStringList lines;
-    for (QString l = child.readLine(); !l.isEmpty(); l = child.readLine())
-        lines << l;
-    const int exit = child.waitForExit();
+    const int exit = RunToItsEnd({QStringLiteral("fulldisk"), mountPoint}, lines);
     if (exit == 77)
         GTEST_SKIP() << (lines.isEmpty() ? std::string("no tmpfs") : lines.first().toStdString());
     ASSERT_EQ(exit, 0) << lines.join('\n').toStdString();
@@ -357,11 +363,8 @@ TEST_F(Survival, AnExportOntoAFullDiskNamesTheSystemsReasonAndLeavesNoPartialCop
     // The source database is the one file the run may write (its module opens it for writing).
     const QStringList before = kvtest::FolderListing(folder.path(), {QStringLiteral("Quelle.krt")});
 
-    ChildProcess child({QStringLiteral("exportfull"), mountPoint, file, program});
     QStringList lines;
-    for (QString l = child.readLine(); !l.isEmpty(); l = child.readLine())
-        lines << l;
-    const int exit = child.waitForExit();
+    const int exit = RunToItsEnd({QStringLiteral("exportfull"), mountPoint, file, program}, lines);
     if (exit == 77)
         GTEST_SKIP() << (lines.isEmpty() ? std::string("no tmpfs") : lines.first().toStdString());
     ASSERT_EQ(exit, 0) << lines.join('\n').toStdString();

@@ -155,6 +155,16 @@ protected:
         return form;
     }
 
+    // The root node of database number.
+    static TEntryInfo RootOf(int32_t number)
+    {
+        TEntryInfo node;
+        node.Kind = 1;
+        node.ServerID = number;
+        node.EntID = number;
+        return node;
+    }
+
     QStringList FilesIn(const QString& folder) const
     {
         return QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -292,12 +302,7 @@ TEST_F(ExportImportTest, AnExportImportsIntoTheRootOfASecondDatabase)
     exporter->StartButton->click();
     ASSERT_EQ(exporter->StatusLabel->text(), Message18);
 
-    const TServerInfo target = OpenDatabase(root + "/target.krt", 2);
-    TEntryInfo rootNode;
-    rootNode.Kind = 1;
-    rootNode.ServerID = 2;
-    rootNode.EntID = 2;
-    TImportForm form(nullptr, target, rootNode);
+    TImportForm form(nullptr, OpenDatabase(root + "/target.krt", 2), RootOf(2));
     QStringList shown;
     form.ShowMessage = [&](QWidget*, const QString& text) { shown << text; };
     int done = 0;
@@ -364,12 +369,7 @@ TEST_F(ExportImportTest, ALinkOnTheMediumIsNotFollowedByTheCopyAndTheImportGoesO
     const QStringList homeBefore = kvtest::FolderListing(home);
     const QStringList mediumBefore = kvtest::FolderListing(exported);
 
-    const TServerInfo target = OpenDatabase(root + "/target.krt", 2);
-    TEntryInfo rootNode;
-    rootNode.Kind = 1;
-    rootNode.ServerID = 2;
-    rootNode.EntID = 2;
-    TImportForm form(nullptr, target, rootNode);
+    TImportForm form(nullptr, OpenDatabase(root + "/target.krt", 2), RootOf(2));
     QStringList shown;
     form.ShowMessage = [&](QWidget*, const QString& text) { shown << text; };
     form.SetImportFolder(exported);
