@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -117,12 +118,13 @@ int copyBytes(int from, int to)
     }
 }
 
-// One file under a temporary name beside target, then renamed without replacing.
-int copyFileNoReplace(const QString& source, const QString& target, bool durable)
+// One file under a temporary name beside target, then renamed without replacing. With
+// noFollow a source that is a link is not opened (ELOOP).
+int copyFileNoReplace(const QString& source, const QString& target, bool durable, bool noFollow = false)
 {
     if (lexists(target))
         return EEXIST;
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
     if (in < 0)
         return errno;
     struct stat st;
@@ -158,30 +160,136 @@ int copyFileNoReplace(const QString& source, const QString& target, bool durable
     return rc;
 }
 
-// A folder and everything in it; links are copied as links, never followed.
+// One entry of a folder tree to copy, by its path below the tree's top.
+struct TTreeItem {
+    QString Relative;
+    enum class TKind { Folder, File, Link } Kind = TKind::File;
+    QByteArray LinkTarget;
+    mode_t Mode = 0;
+};
+
+bool SameNode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether path, or the nearest folder of it that exists, lies in folder or is folder itself:
+// the real folders are compared (device and inode of path and each of its ancestors), so a
+// link that leads back into folder is seen through.
+bool InsideFolder(const QString& path, const struct stat& folder)
+{
+    QFileInfo info(path);
+    while (!info.exists() && !info.isSymLink() && info.absolutePath() != info.absoluteFilePath())
+        info = QFileInfo(info.absolutePath());
+    QString real = info.canonicalFilePath();
+    while (!real.isEmpty()) {
+        struct stat st;
+        if (::stat(QFile::encodeName(real).constData(), &st) == 0 && SameNode(st, folder))
+            return true;
+        if (real == QLatin1String("/"))
+            break;
+        real = QFileInfo(real).absolutePath();
+    }
+    return false;
+}
+
+// The whole listing of a tree, read before anything is made, folders before what is in them.
+// A folder met twice (a bind mount of an ancestor) is a loop.
+int ListTree(const QString& source, const QString& relative, QList<struct stat>& folders, QList<TTreeItem>& items)
+{
+    const QString folder = relative.isEmpty() ? source : source + '/' + relative;
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const QString rel = relative.isEmpty() ? name : relative + '/' + name;
+        const QByteArray path = QFile::encodeName(source + '/' + rel);
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0)
+            return errno;
+        TTreeItem item;
+        item.Relative = rel;
+        item.Mode = st.st_mode & 07777;
+        if (S_ISLNK(st.st_mode)) {
+            item.Kind = TTreeItem::TKind::Link;
+            QByteArray target(PATH_MAX, Qt::Uninitialized);
+            const ssize_t n = ::readlink(path.constData(), target.data(), static_cast<size_t>(target.size()));
+            if (n < 0)
+                return errno;
+            target.truncate(n);
+            item.LinkTarget = target;
+            items.append(item);
+        } else if (S_ISDIR(st.st_mode)) {
+            for (const struct stat& seen : folders)
+                if (SameNode(seen, st))
+                    return ELOOP;
+            item.Kind = TTreeItem::TKind::Folder;
+            items.append(item);
+            folders.append(st);
+            if (const int rc = ListTree(source, rel, folders, items))
+                return rc;
+        } else if (S_ISREG(st.st_mode)) {
+            items.append(item);
+        }
+        // Devices, pipes and sockets are no documents and are left out.
+    }
+    return 0;
+}
+
+// Removes what a failed copy made, the deepest first; whatever someone else put into those
+// folders meanwhile stays, and with it the folder that holds it.
+void RemoveMade(const QStringList& made)
+{
+    for (qsizetype i = made.size() - 1; i >= 0; --i) {
+        const QByteArray path = QFile::encodeName(made.at(i));
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            ::rmdir(path.constData());
+        else
+            ::unlink(path.constData());
+    }
+}
+
+// A folder and everything in it; links are copied as links, never followed. The source's
+// whole listing is read first, a target inside the source (also through a link) is refused
+// with EINVAL before anything is made, and a failed copy removes everything it made.
 int copyTreeNoReplace(const QString& source, const QString& target, bool durable)
 {
     struct stat st;
     if (::lstat(QFile::encodeName(source).constData(), &st) != 0)
         return errno;
+    if (InsideFolder(target, st))
+        return EINVAL; // as rename(2) answers for a folder moved into itself
+    QList<struct stat> folders{st};
+    QList<TTreeItem> items;
+    if (const int rc = ListTree(source, QString(), folders, items))
+        return rc;
     if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0)
         return errno; // EEXIST for an existing target
-    const QDir dir(source);
-    const QFileInfoList entries = dir.entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& fi : entries) {
-        const QString to = target + '/' + fi.fileName();
+    QStringList made{target};
+    for (const TTreeItem& item : items) {
+        const QString to = target + '/' + item.Relative;
         int rc = 0;
-        if (fi.isSymLink()) {
-            rc = ::symlink(QFile::encodeName(fi.symLinkTarget()).constData(),
-                           QFile::encodeName(to).constData()) == 0 ? 0 : errno;
-        } else if (fi.isDir()) {
-            rc = copyTreeNoReplace(fi.absoluteFilePath(), to, durable);
-        } else if (fi.isFile()) {
-            rc = copyFileNoReplace(fi.absoluteFilePath(), to, durable);
+        switch (item.Kind) {
+        case TTreeItem::TKind::Link:
+            rc = ::symlink(item.LinkTarget.constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
+            break;
+        case TTreeItem::TKind::Folder:
+            rc = ::mkdir(QFile::encodeName(to).constData(), 0700) == 0 ? 0 : errno;
+            break;
+        case TTreeItem::TKind::File:
+            rc = copyFileNoReplace(source + '/' + item.Relative, to, durable);
+            break;
         }
-        if (rc != 0)
+        if (rc != 0) {
+            RemoveMade(made);
             return rc;
+        }
+        made.append(to);
+    }
+    // The folders get their modes last: a read-only folder must first be filled.
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        if (items.at(i).Kind == TTreeItem::TKind::Folder)
+            ::chmod(QFile::encodeName(target + '/' + items.at(i).Relative).constData(), items.at(i).Mode);
     }
     ::chmod(QFile::encodeName(target).constData(), st.st_mode & 07777);
     return 0;
@@ -249,12 +357,9 @@ int moveItem(const QString& source, const QString& target, TExistingTarget exist
         return rc;
     // Another file system: copy under the target name, then remove the source.
     const bool folder = isRealFolder(source);
-    rc = copyItem(source, target, true);
-    if (rc != 0) {
-        if (folder && rc != EEXIST)
-            QDir(target).removeRecursively(); // only the incomplete copy made just now
+    rc = copyItem(source, target, true); // a failed copy removes what it made
+    if (rc != 0)
         return rc;
-    }
     const bool removed = folder ? QDir(source).removeRecursively() : QFile::remove(source);
     return removed ? 0 : EACCES;
 }
@@ -300,7 +405,8 @@ int RenameNoReplace(const QString& from, const QString& to)
 }
 
 int ShellCopyFiles(bool& aborted, const QStringList& source, const QStringList& dest, bool multiDest,
-                   bool filesOnly, const QString& progressTitle, const TFileProgress& progress)
+                   bool filesOnly, const QString& progressTitle, const TFileProgress& progress,
+                   QStringList* linksNotFollowed)
 {
     aborted = false;
     bool wildcard = false;
@@ -310,10 +416,16 @@ int ShellCopyFiles(bool& aborted, const QStringList& source, const QStringList& 
     QStringList targets;
     if (const int rc = targetsFor(sources, dest, multiDest, wildcard, targets))
         return rc;
+    auto isLink = [](const QString& path) {
+        struct stat st;
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    };
     // Refuse before copying anything: a missing source or any existing target.
     for (qsizetype i = 0; i < sources.size(); ++i) {
         if (!lexists(sources[i]))
             return ENOENT;
+        if (linksNotFollowed && isLink(sources[i]))
+            continue;
         if (lexists(targets[i]))
             return EEXIST;
     }
@@ -323,6 +435,20 @@ int ShellCopyFiles(bool& aborted, const QStringList& source, const QStringList& 
                                 static_cast<int>(sources.size()))) {
             aborted = true;
             return ECANCELED;
+        }
+        if (linksNotFollowed) {
+            // A link is neither followed nor copied; one put there after the look is not
+            // opened either (ELOOP).
+            const int rc = isLink(sources[i]) ? ELOOP
+                           : isRealFolder(sources[i]) ? copyTreeNoReplace(sources[i], targets[i], false)
+                                                      : copyFileNoReplace(sources[i], targets[i], false, true);
+            if (rc == ELOOP) {
+                linksNotFollowed->append(sources[i]);
+                continue;
+            }
+            if (rc != 0)
+                return rc;
+            continue;
         }
         if (const int rc = copyItem(sources[i], targets[i], false))
             return rc;
@@ -350,6 +476,12 @@ int ShellMoveFiles(const QStringList& source, const QString& dest, TExistingTarg
         if (const int rc = moveItem(sources[i], targets[i], existing))
             return rc;
     return 0;
+}
+
+bool LiesInFolder(const QString& path, const QString& folder)
+{
+    struct stat st;
+    return isRealFolder(folder) && ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && InsideFolder(path, st);
 }
 
 bool IsSameFile(const QString& a, const QString& b)

@@ -34,9 +34,14 @@ bool DeleteToRecycleBin(const QString& fileName);
 // aborted := the run was stopped by the progress callback. Existing targets are refused
 // (EEXIST) before anything is copied; each file is written under a temporary name and then
 // given its name, so a partial copy never appears under a target name. Copies keep the
-// source's permissions and modification time.
+// source's permissions and modification time. A folder's whole listing is read before its
+// copy is made; a target inside the source folder (also through a link) is refused (EINVAL),
+// and a folder copy that fails removes everything it made.
+// linksNotFollowed given (a copy from a medium that may lead anywhere): a source that is a
+// symbolic link is neither followed nor copied; its path is added there and the run goes on.
 int ShellCopyFiles(bool& aborted, const QStringList& source, const QStringList& dest, bool multiDest,
-                   bool filesOnly, const QString& progressTitle, const TFileProgress& progress = {});
+                   bool filesOnly, const QString& progressTitle, const TFileProgress& progress = {},
+                   QStringList* linksNotFollowed = nullptr);
 
 // What a move does with a target that already exists.
 enum class TExistingTarget {
@@ -54,6 +59,11 @@ int ShellMoveFiles(const QStringList& source, const QString& dest,
 // source itself under another name (the same device and inode) answers EINVAL, so a file is
 // never put aside in favour of itself.
 int MoveFileTo(const QString& source, const QString& target, TExistingTarget existing);
+
+// path, or the nearest existing folder above it, is folder (a real folder, not a link) or lies
+// below it: the device and inode of path's real folder and each of its ancestors are compared
+// with folder's, so a link leading back into folder is seen through.
+bool LiesInFolder(const QString& path, const QString& folder);
 
 // The two paths name the same file (the same device and inode; links are not followed).
 bool IsSameFile(const QString& a, const QString& b);

@@ -173,7 +173,7 @@ bool TPageStream::AppendPage(const QImage& page, double xDpi, double yDpi, QStri
     if (page.isNull())
         return Refuse(error, QStringLiteral("the page holds no picture"));
     if (!UsableDpi(xDpi) || !UsableDpi(yDpi))
-        return Refuse(error, QStringLiteral("bad resolution %1 x %2 dpi").arg(xDpi).arg(yDpi));
+        return Refuse(error, QStringLiteral("bad resolution %1 x %2 dpi").arg(QString::number(xDpi), QString::number(yDpi)));
     if (m_count >= 65535)
         return Refuse(error, QStringLiteral("too many pages"));
     const TPreparedPage prepared = Prepare(page);

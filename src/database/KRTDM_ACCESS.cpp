@@ -99,7 +99,11 @@ bool TKRTDaten_Access::IsDAOAvailable() { return kv::db::EngineAvailable(); }
 
 void TKRTDaten_Access::OpenTables()
 {
-    m_db = std::make_unique<kv::db::Connection>(ServerInfo.DBFile, m_password, m_openOptions);
+    // The real file is found once, at the first open; a reopen (after compaction) opens that
+    // same file, whatever the link it was reached through names meanwhile.
+    const QString file = m_realFile.isEmpty() ? ServerInfo.DBFile : m_realFile;
+    m_db = std::make_unique<kv::db::Connection>(file, m_password, m_openOptions);
+    m_realFile = m_db->realPath();
     ServerInfo.ReadOnly = m_db->isReadOnly();
 }
 
@@ -248,7 +252,9 @@ void TKRTDaten_Access::CompactDatabase()
         throw EFehler(QStringLiteral("Die Datenbank \"%1\" kann während einer offenen Transaktion nicht "
                                      "komprimiert werden.")
                           .arg(ServerInfo.DBFile));
-    const QString file = ServerInfo.DBFile;
+    // The real file, not a link to it: the lock is the one other users hold, the copy is made
+    // beside the file and takes its place, and a link to it stays a link to the shared file.
+    const QString file = m_realFile;
     const QFileInfo fi(file);
     const QString temp = fi.absolutePath() + "/" + fi.completeBaseName() + ".$$$";
     CloseTables();
@@ -261,7 +267,7 @@ void TKRTDaten_Access::CompactDatabase()
             throw EFehler(QStringLiteral("Die Datenbank \"%1\" ist noch in einem anderen Programm oder bei einem anderen "
                                          "Benutzer geöffnet; sie kann erst komprimiert werden, wenn niemand sonst sie "
                                          "verwendet.")
-                              .arg(file));
+                              .arg(ServerInfo.DBFile));
         if ((QFileInfo::exists(temp) || QFileInfo(temp).isSymLink()) && !QFile::remove(temp))
             throw EFehler(QStringLiteral("Die alte Datei \"%1\" kann nicht gelöscht werden.").arg(temp));
         QFile::remove(temp + QStringLiteral("-journal"));

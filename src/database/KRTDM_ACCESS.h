@@ -170,6 +170,8 @@ protected:
 
     QString m_password;
     kv::db::OpenOptions m_openOptions;
+    // The database file with its links resolved, found at the first open.
+    QString m_realFile;
     std::unique_ptr<kv::db::Connection> m_db;
     std::unique_ptr<kv::db::Statement> m_infoQuery;
     std::map<QString, std::unique_ptr<kv::db::Statement>> m_cachedStatements;

@@ -143,16 +143,9 @@ void WriteTextLines(const QString& path, const QStringList& lines)
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += line.toUtf8() + "\r\n";
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw EFehler(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path));
-    const bool written = f.write(bytes) == bytes.size() && f.flush();
-    const QString reason = f.errorString();
-    f.close();
-    if (!written || f.error() != QFileDevice::NoError) {
-        f.remove();
-        throw EFehler(QStringLiteral("Datei %1 kann nicht geschrieben werden: %2").arg(path, reason));
-    }
+    QString error;
+    if (!WriteNewFileBytes(path, bytes, error))
+        throw EFehler(error);
 }
 
 } // namespace

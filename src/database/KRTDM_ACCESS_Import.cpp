@@ -380,7 +380,7 @@ TImportResult TKRTDaten_Access::ImportData(const QString& importDBFile, int32_t 
             const QString stored = query.textValue(1);
             const QString name = PlainFileName(stored);
             if (name.isEmpty()) {
-                result.Warnings << QStringLiteral("File_ID: %1 \"%2\"").arg(oldID).arg(stored);
+                result.Warnings << QStringLiteral("File_ID: %1 \"%2\"").arg(QString::number(oldID), stored);
             } else {
                 const auto [newID, isNew] = target.StoreFile(folder, name, query.textValue(2));
                 Q_UNUSED(isNew);
@@ -409,10 +409,7 @@ TImportResult TKRTDaten_Access::ImportData(const QString& importDBFile, int32_t 
                 ++result.Duplicates;
             else
                 result.Warnings << QStringLiteral("File_ID: %1, Ent_ID: %2 --- %3,  %4")
-                                       .arg(newFile)
-                                       .arg(newEntry)
-                                       .arg(oldFile)
-                                       .arg(oldEntry);
+                                       .arg(QString::number(newFile), QString::number(newEntry), QString::number(oldFile), QString::number(oldEntry));
             CheckAbort(abort);
         }
     }
@@ -428,7 +425,7 @@ TImportResult TKRTDaten_Access::ImportData(const QString& importDBFile, int32_t 
                 phrases.insert(oldID, newID);
                 ++result.Phrases;
             } else {
-                result.Warnings << QStringLiteral("SP_ID: %1 \"%2\"").arg(oldID).arg(query.textValue(1));
+                result.Warnings << QStringLiteral("SP_ID: %1 \"%2\"").arg(QString::number(oldID), query.textValue(1));
             }
             CheckAbort(abort);
         }
@@ -452,10 +449,7 @@ TImportResult TKRTDaten_Access::ImportData(const QString& importDBFile, int32_t 
                 ++result.Duplicates;
             else
                 result.Warnings << QStringLiteral("File_ID: %1, SP_ID: %2 --- %3,  %4")
-                                       .arg(newFile)
-                                       .arg(newPhrase)
-                                       .arg(oldFile)
-                                       .arg(oldPhrase);
+                                       .arg(QString::number(newFile), QString::number(newPhrase), QString::number(oldFile), QString::number(oldPhrase));
             CheckAbort(abort);
         }
     }

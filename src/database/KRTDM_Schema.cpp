@@ -304,9 +304,7 @@ void CheckTextLength(const QString& value, int maxLength, const QString& fieldCa
     }
     if (count > maxLength)
         throw EFehler(QStringLiteral("Der Text für \"%1\" ist zu lang: %2 Zeichen, erlaubt sind höchstens %3.")
-                          .arg(fieldCaption)
-                          .arg(count)
-                          .arg(maxLength));
+                          .arg(fieldCaption, QString::number(count), QString::number(maxLength)));
 }
 
 void TKRTDaten_AccessSchema::CreateDatabase(const QString& FileName, const QString& DBDesc,

@@ -107,9 +107,7 @@ void CheckSearchSize(const TDBSuchAuftrag& request)
     if (words > maxWords)
         throw EFehler(QStringLiteral("Die Suche enthält %1 Suchwörter; höchstens %2 Wörter lassen sich auf einmal "
                                      "suchen (die Datenbank nimmt höchstens %3 Werte in einer Abfrage an).")
-                          .arg(words)
-                          .arg(maxWords)
-                          .arg(MaxSearchValues));
+                          .arg(QString::number(words), QString::number(maxWords), QString::number(MaxSearchValues)));
     // Levels of the tree as SQLite counts them for this statement: one per AND group and two
     // per word on the document's columns, four per word through the nested phrase look-up,
     // plus the few of the statement's frame.
@@ -118,7 +116,5 @@ void CheckSearchSize(const TDBSuchAuftrag& request)
         throw EFehler(QStringLiteral("Die Suche ist zu umfangreich: %1 Kategoriegruppen und %2 Suchwörter ergeben "
                                      "eine Abfrage mit mehr als %3 Ebenen, der Grenze der Datenbank. Suchen Sie mit "
                                      "weniger Gruppen oder Wörtern.")
-                          .arg(groups)
-                          .arg(words)
-                          .arg(MaxSearchDepth));
+                          .arg(QString::number(groups), QString::number(words), QString::number(MaxSearchDepth)));
 }

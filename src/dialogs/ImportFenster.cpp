@@ -38,7 +38,9 @@ constexpr int kFolderLength = 4096;
 QString DefaultImportCopyFolder(const QString& base) { return DatedFolderName(base, QStringLiteral("Imp_")); }
 
 TImportForm::TImportForm(QWidget* owner, const TServerInfo& info, const TEntryInfo& parent)
-    : QDialog(owner), TargetEntry(parent), ServerInfo(info), ShowMessage(&::ShowMessage)
+    : QDialog(owner),
+      LinkNotCopiedText(QStringLiteral("Nicht kopiert, weil es eine Verknüpfung ist, die auf eine andere Datei zeigt: %s")),
+      TargetEntry(parent), ServerInfo(info), ShowMessage(&::ShowMessage)
 {
     setObjectName(QStringLiteral("ImportForm"));
     setWindowTitle(QStringLiteral("Import"));
@@ -230,16 +232,23 @@ void TImportForm::StartButtonClick()
 
 void TImportForm::RunImport(QString dbFile, const QString& copyFolder)
 {
+    m_linksNotCopied.clear();
     if (!copyFolder.isEmpty()) {
         SetStatus(Message101);
         // The copy can be cancelled from here on: the button is the run's only way out.
         AbbruchButton->setEnabled(true);
         bool aborted = false;
+        // A medium is anybody's: a link on it may lead to any file of the user (a key, a
+        // mailbox), so links are neither followed nor copied; each gets a line of its own.
+        QStringList links;
         const int result = ShellCopyFiles(aborted, {PathJoin(m_importFolder, QStringLiteral("*.*"))}, {copyFolder},
                                           false, true, Message101, [this](const QString&, const QString&, int, int) {
                                               PumpEvents();
                                               return !AbortFlag;
-                                          });
+                                          },
+                                          &links);
+        for (const QString& link : links)
+            m_linksNotCopied << FormatMessage(LinkNotCopiedText, QFileInfo(link).fileName());
         if (result != 0 || aborted)
             throw EAbbruch(Message103);
         dbFile = PathJoin(copyFolder, QStringLiteral("KartovP.krt"));
@@ -252,10 +261,14 @@ void TImportForm::RunImport(QString dbFile, const QString& copyFolder)
     if (ImportDone)
         ImportDone(ServerInfo, TargetEntry);
     SetStatus(Message45);
-    // Rows that could not be taken over, told once; repeated assignments stay silent.
+    // Links left on the medium and rows that could not be taken over, told once; repeated
+    // assignments stay silent.
+    QStringList notes = m_linksNotCopied;
     const QString warnings = ImportWarningSummary(result);
     if (!warnings.isEmpty())
-        ShowMessage(this, warnings);
+        notes << warnings;
+    if (!notes.isEmpty())
+        ShowMessage(this, notes.join(u'\n'));
 }
 
 void TImportForm::AbbruchButtonClick() { AbortFlag = true; }

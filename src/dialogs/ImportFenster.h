@@ -18,6 +18,8 @@ class QWidget;
 
 class TImportForm : public QDialog {
     Q_OBJECT
+    // The line for a link in the export folder that the copy did not follow ("%s": its name).
+    Q_PROPERTY(QString LinkNotCopiedText MEMBER LinkNotCopiedText)
 public:
     TImportForm(QWidget* owner, const TServerInfo& info, const TEntryInfo& parent);
 
@@ -41,6 +43,7 @@ public:
     QPushButton* SchliessenButton = nullptr;
     QPushButton* HilfeButton = nullptr;
 
+    QString LinkNotCopiedText;
     bool AbortFlag = false;
     TEntryInfo TargetEntry;
     TServerInfo ServerInfo;
@@ -77,6 +80,7 @@ private:
 
     QString m_importFolder;
     bool m_running = false;
+    QStringList m_linksNotCopied; // the lines of the last copy
 };
 
 // The proposed copy folder below a database's default document folder.

@@ -88,7 +88,7 @@ bool FormatPlayList(const QList<TPlayListLine>& lines, QByteArray& bytes)
     for (const TPlayListLine& l : lines) {
         if (l.Path.contains(u'\r') || l.Path.contains(u'\n'))
             return false;
-        bytes += QStringLiteral("%1=%2\r\n").arg(l.FileID).arg(l.Path).toUtf8();
+        bytes += QStringLiteral("%1=%2\r\n").arg(QString::number(l.FileID), l.Path).toUtf8();
     }
     return true;
 }

@@ -121,5 +121,5 @@ QString ProgressText(qint64 received, qint64 contentLength, qint64 blockSize, co
         const qint64 percent = qint64(static_cast<__int128>(clamped) * 100 / contentLength);
         return QStringLiteral("%1 %").arg(qMin<qint64>(percent, 100));
     }
-    return QStringLiteral("%1 %2").arg(blockSize).arg(bytesWord);
+    return QStringLiteral("%1 %2").arg(QString::number(blockSize), bytesWord);
 }

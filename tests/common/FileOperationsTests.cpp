@@ -1,4 +1,5 @@
 // Trash, copy, move and rename in temporary folders: nothing is ever replaced silently.
+#include "FolderListing.h"
 #include "TestEnvironment.h"
 #include "common/FileOperations.h"
 
@@ -169,6 +170,58 @@ TEST_F(FileOperationsTest, CopyToOneTargetPerSourceAndOfFolders)
     EXPECT_EQ(read("tree2/x/y.txt"), "Y");
     EXPECT_EQ(ShellCopyFiles(aborted, {path("a")}, {path("1"), path("2")}, true, false, ""), EINVAL);
     EXPECT_EQ(ShellCopyFiles(aborted, {path("gone")}, {path("z")}, false, false, ""), ENOENT);
+}
+
+TEST_F(FileOperationsTest, AFolderIsNeverCopiedIntoItselfThroughALink)
+{
+    write("project/a.txt", "a");
+    write("project/sub/b.txt", "b");
+    write("project/sub/deeper/c.txt", "c");
+    ASSERT_TRUE(QFile::link(path("project/sub"), path("Shortcut")));
+    ASSERT_TRUE(QFile::link(path("project/sub/deeper"), path("project/sub/Abkürzung")));
+    const QStringList before = kvtest::FolderListing(base);
+    struct Case {
+        const char* name;
+        QString target;
+    };
+    const Case cases[] = {
+        {"into a subfolder through a link", path("Shortcut/project")},
+        {"into a deeper subfolder through a link inside it", path("project/sub/Abkürzung/project")},
+        {"into a folder under its own path", path("project/sub/project")},
+    };
+    for (const Case& c : cases) {
+        bool aborted = false;
+        EXPECT_EQ(ShellCopyFiles(aborted, {path("project")}, {c.target}, true, false, QString()), EINVAL) << c.name;
+        EXPECT_EQ(kvtest::FolderListing(base), before) << c.name << ": nothing was made";
+    }
+    // A move is refused the same way.
+    EXPECT_EQ(ShellMoveFiles({path("project")}, path("Shortcut") + "/"), EINVAL);
+    EXPECT_EQ(kvtest::FolderListing(base), before);
+    // Beside itself it copies, links as links.
+    bool aborted = false;
+    ASSERT_EQ(ShellCopyFiles(aborted, {path("project")}, {path("copy")}, true, false, QString()), 0);
+    EXPECT_EQ(kvtest::FolderListing(path("copy")), kvtest::FolderListing(path("project")));
+}
+
+TEST_F(FileOperationsTest, AFolderCopyThatFailsHalfWayRemovesWhatItMade)
+{
+    // A real refusal of the system half-way through: the deepest file's target path is longer
+    // than a path may be, while its source path is not.
+    const QString segment(200, u'd');
+    write("tree/first.txt", "first");
+    QString folder = "tree";
+    while (path(folder).size() < 3700)
+        folder += "/" + segment;
+    write(folder + "/deep.txt", "deep");
+    write("tree/zlast.txt", "last");
+    const QString target = path("long/" + QString(250, u't') + "/" + QString(250, u'u'));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+    ASSERT_LT(path(folder + "/deep.txt").toUtf8().size(), 4096);
+    ASSERT_GE((target + folder.mid(4) + "/deep.txt").toUtf8().size(), 4096);
+    const QStringList before = kvtest::FolderListing(base);
+    bool aborted = false;
+    EXPECT_EQ(ShellCopyFiles(aborted, {path("tree")}, {target}, true, false, QString()), ENAMETOOLONG);
+    EXPECT_EQ(kvtest::FolderListing(base), before) << "the half copy is gone, the source is as it was";
 }
 
 TEST_F(FileOperationsTest, CopyKeepsTheExecutableBit)

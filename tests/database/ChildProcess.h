@@ -45,6 +45,13 @@ public:
         m_process.write((line + QLatin1Char('\n')).toUtf8());
         m_process.waitForBytesWritten(5000);
     }
+    // Whether it still runs; looks for its end without waiting.
+    bool running()
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            m_process.waitForFinished(0);
+        return m_process.state() != QProcess::NotRunning;
+    }
     // SIGKILL: no destructor, no rollback; the journal stays as the kill left it.
     void kill()
     {

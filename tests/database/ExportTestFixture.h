@@ -44,10 +44,11 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes)
 // A database made by the schema unit and filled by direct inserts.
 class TFixtureDb {
 public:
-    explicit TFixtureDb(const QString& file, const QString& description = QStringLiteral("Quelle"))
+    explicit TFixtureDb(const QString& file, const QString& description = QStringLiteral("Quelle"),
+                        const QString& key = kKey)
     {
-        TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(file, description, QString(), false, kKey);
-        m_db = std::make_unique<kv::db::Connection>(file, kKey);
+        TKRTDaten_AccessSchema::CreateAndUpgradeDatabase(file, description, QString(), false, key);
+        m_db = std::make_unique<kv::db::Connection>(file, key);
     }
     kv::db::Connection& db() { return *m_db; }
     void close() { m_db.reset(); }

@@ -2,6 +2,7 @@
 // second process holding the file while it is compacted, damaged and foreign files, a full
 // disk. Every file is made with the program's own key, as its start-up path opens them.
 #include "ChildProcess.h"
+#include "FolderListing.h"
 #include "DataModuleSupport.h"
 #include "ExportTestFixture.h"
 
@@ -40,6 +41,15 @@ QString IntegrityOf(Connection& c)
 {
     Statement st(c, QStringLiteral("PRAGMA integrity_check"));
     return st.step() ? st.textValue(0) : QString();
+}
+
+// Runs the second process to its end: its output lines and its exit code.
+int RunToItsEnd(const QStringList& arguments, QStringList& lines)
+{
+    ChildProcess child(arguments);
+    for (QString l = child.readLine(); !l.isEmpty(); l = child.readLine())
+        lines << l;
+    return child.waitForExit();
 }
 
 class Survival : public ::testing::Test {
@@ -304,6 +314,7 @@ TEST_F(Survival, DamagedAndForeignFilesAreRefusedByNameBeforeAnythingIsWritten)
             EXPECT_TRUE(prompted.first().contains(k.file)) << k.name << ": " << prompted.first().toStdString();
         }
         EXPECT_EQ(FileBytes(k.file), before) << k.name;
+        EXPECT_FALSE(QFileInfo::exists(k.file + QStringLiteral("-lock"))) << k.name << ": a refused file gets no lock file";
     }
     // The good file still opens, both ways.
     EXPECT_NO_THROW(TKRTDaten_Access(InfoFor(good), DatabasePassword()));
@@ -314,11 +325,8 @@ TEST_F(Survival, AFailedCompactionOnAFullDiskLeavesNothingBesideTheFileAndNamesT
 {
     const QString mountPoint = folder.file("small");
     ASSERT_TRUE(QDir().mkpath(mountPoint));
-    ChildProcess child({QStringLiteral("fulldisk"), mountPoint});
     QStringList lines;
-    for (QString l = child.readLine(); !l.isEmpty(); l = child.readLine())
-        lines << l;
-    const int exit = child.waitForExit();
+    const int exit = RunToItsEnd({QStringLiteral("fulldisk"), mountPoint}, lines);
     if (exit == 77)
         GTEST_SKIP() << (lines.isEmpty() ? std::string("no tmpfs") : lines.first().toStdString());
     ASSERT_EQ(exit, 0) << lines.join('\n').toStdString();
@@ -335,4 +343,188 @@ TEST_F(Survival, AFailedCompactionOnAFullDiskLeavesNothingBesideTheFileAndNamesT
     EXPECT_EQ(value("leftover"), QString()) << "the failed copy and its journal are removed at once";
     EXPECT_EQ(value("works"), QStringLiteral("yes"));
     EXPECT_TRUE(value("copy-error").contains(QLatin1String("No space left on device"))) << value("copy-error").toStdString();
+}
+
+TEST_F(Survival, AnExportOntoAFullDiskNamesTheSystemsReasonAndLeavesNoPartialCopy)
+{
+    const QString file = folder.file("Quelle.krt");
+    const QString docs = folder.file("docs/");
+    {
+        TFixtureDb source(file, QStringLiteral("Quelle"), DatabasePassword());
+        source.File(docs, QStringLiteral("klein.txt"), QStringLiteral("Klein"), SampleBytes(20000, 1));
+        source.File(docs, QStringLiteral("gross.bin"), QStringLiteral("Gross"), SampleBytes(3 * 1024 * 1024, 2));
+        source.File(docs, QStringLiteral("danach.txt"), QStringLiteral("Danach"), SampleBytes(3000, 3));
+    }
+    // A program file larger than the disk, as a debug build of the program is.
+    const QString program = folder.file("bin/kartovia");
+    ASSERT_TRUE(WriteBytes(program, SampleBytes(2 * 1024 * 1024, 4)));
+    const QString mountPoint = folder.file("cd");
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    // The source database is the one file the run may write (its module opens it for writing).
+    const QStringList before = kvtest::FolderListing(folder.path(), {QStringLiteral("Quelle.krt")});
+
+    QStringList lines;
+    const int exit = RunToItsEnd({QStringLiteral("exportfull"), mountPoint, file, program}, lines);
+    if (exit == 77)
+        GTEST_SKIP() << (lines.isEmpty() ? std::string("no tmpfs") : lines.first().toStdString());
+    ASSERT_EQ(exit, 0) << lines.join('\n').toStdString();
+    const QString cd = mountPoint + QLatin1Char('/');
+    EXPECT_EQ(lines, (QStringList{
+                         "protocol OK - " + cd + "klein.txt",
+                         "protocol Fehler - (Datei " + cd + "gross.bin kann nicht geschrieben werden: No space left on device)",
+                         "protocol OK - " + cd + "danach.txt",
+                         "protocol ERROR - (Datei " + cd + "kartovia kann nicht geschrieben werden: No space left on device)",
+                         "protocol OK - autorun.inf",
+                         "haderrors yes",
+                         "files KartovP.krt,Ref.txt,autorun.inf,danach.txt,klein.txt",
+                     }))
+        << "the reason is the system's, and the partial copies are gone";
+    EXPECT_EQ(kvtest::FolderListing(folder.path(), {QStringLiteral("Quelle.krt")}), before);
+}
+
+TEST_F(Survival, CompactionThroughALinkSeesTheUserOfTheRealFileAndTheLinkStaysALink)
+{
+    const QString file = MakeStandard();
+    ASSERT_TRUE(QDir().mkpath(folder.file("elsewhere")));
+    const QString link = folder.file("elsewhere/Verweis.krt");
+    ASSERT_TRUE(QFile::link(QStringLiteral("../Kartov.krt"), link));
+    ASSERT_TRUE(WriteBytes(folder.file("docs/brief.txt"), SampleBytes(5000, 8)));
+    const QStringList before = kvtest::FolderListing(folder.path(), {QStringLiteral("Kartov.krt")});
+
+    struct Case {
+        const char* name;
+        QString other; // the path the second process opens
+        QString mine;  // the path this process opens and compacts
+    };
+    const Case cases[] = {
+        {"the other by the real name, this one through the link", file, link},
+        {"the other through the link, this one by the real name", link, file},
+    };
+    int written = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKRTDaten_Access db(InfoFor(c.mine), DatabasePassword());
+        ChildProcess other({QStringLiteral("hold"), c.other});
+        ASSERT_EQ(other.readLine(), QStringLiteral("ready"));
+        try {
+            db.CompactDatabase();
+            ADD_FAILURE() << "compacted while the other had the file open";
+        } catch (const EFehler& e) {
+            EXPECT_TRUE(e.message().contains(c.mine)) << e.message().toStdString();
+        }
+        other.writeLine(QStringLiteral("write"));
+        ASSERT_EQ(other.readLine(), QStringLiteral("ok"));
+        ++written;
+        other.writeLine(QStringLiteral("quit"));
+        ASSERT_EQ(other.waitForExit(), 0);
+
+        EXPECT_NO_THROW(db.CompactDatabase());
+        db.AddEntry(0, QStringLiteral("Nach dem Komprimieren"), QString());
+        // One file for both: what either wrote is in it, by either name.
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), file) << "the link is still a link to the shared file";
+        Connection byLink(link, DatabasePassword());
+        Connection byName(file, DatabasePassword());
+        for (Connection* c2 : {&byLink, &byName}) {
+            EXPECT_EQ(CountRows(*c2, QStringLiteral("SELECT count(*) FROM Entries WHERE Ent_Description LIKE 'Held %'")),
+                      written);
+            EXPECT_EQ(CountRows(*c2, QStringLiteral("SELECT count(*) FROM Entries WHERE Ent_Description = "
+                                                    "'Nach dem Komprimieren'")),
+                      written);
+        }
+        EXPECT_EQ(byLink.realPath(), file);
+    }
+    EXPECT_EQ(kvtest::FolderListing(folder.path(), {QStringLiteral("Kartov.krt")}), before)
+        << "no copy, journal or lock file is left beside the link or the file, and the link is as it was";
+}
+
+TEST_F(Survival, ALockFileStandsOnlyWhileTheDatabaseIsOpenAndTheLastUserRemovesIt)
+{
+    const QString file = MakeStandard();
+    const QString lock = file + QStringLiteral("-lock");
+    ASSERT_TRUE(WriteBytes(folder.file("docs/brief.txt"), SampleBytes(5000, 8)));
+    const QStringList before = kvtest::FolderListing(folder.path(), {QStringLiteral("Kartov.krt")});
+    EXPECT_FALSE(QFileInfo::exists(lock)) << "making the file leaves none";
+
+    {
+        TKRTDaten_Access mine(InfoFor(file), DatabasePassword());
+        EXPECT_TRUE(QFileInfo::exists(lock));
+        {
+            ChildProcess other({QStringLiteral("hold"), file});
+            ASSERT_EQ(other.readLine(), QStringLiteral("ready"));
+            other.writeLine(QStringLiteral("quit"));
+            ASSERT_EQ(other.waitForExit(), 0);
+        }
+        EXPECT_TRUE(QFileInfo::exists(lock)) << "the other was not the last user";
+    }
+    EXPECT_FALSE(QFileInfo::exists(lock)) << "this process was the last user";
+
+    // The other is the last one, and one killed keeps nothing: the next last user removes it.
+    {
+        ChildProcess other({QStringLiteral("hold"), file});
+        ASSERT_EQ(other.readLine(), QStringLiteral("ready"));
+        {
+            TKRTDaten_Access mine(InfoFor(file), DatabasePassword());
+        }
+        EXPECT_TRUE(QFileInfo::exists(lock)) << "the other still has the file open";
+        other.writeLine(QStringLiteral("quit"));
+        ASSERT_EQ(other.waitForExit(), 0);
+        EXPECT_FALSE(QFileInfo::exists(lock)) << "the other removed it when it closed";
+    }
+    {
+        ChildProcess killed({QStringLiteral("hold"), file});
+        ASSERT_EQ(killed.readLine(), QStringLiteral("ready"));
+        killed.kill();
+    }
+    EXPECT_TRUE(QFileInfo::exists(lock)) << "a killed program removes nothing";
+    {
+        TKRTDaten_Access mine(InfoFor(file), DatabasePassword());
+        EXPECT_NO_THROW(mine.CompactDatabase()) << "the lock of the killed program ended with it";
+    }
+    EXPECT_FALSE(QFileInfo::exists(lock));
+
+    // A reader makes none, a compaction leaves none.
+    {
+        kv::db::OpenOptions readOnly;
+        readOnly.readOnly = true;
+        Connection reader(file, DatabasePassword(), readOnly);
+        EXPECT_FALSE(QFileInfo::exists(lock));
+    }
+    EXPECT_EQ(kvtest::FolderListing(folder.path(), {QStringLiteral("Kartov.krt")}), before);
+}
+
+TEST_F(Survival, OpeningAndClosingInTwoProcessesWhileOneCompactsLosesNoWrite)
+{
+    const QString file = MakeStandard();
+    const int opens = 60;
+    ChildProcess other({QStringLiteral("churn"), file, QString::number(opens)});
+    // This process opens, compacts when nobody else has the file open, and closes, over and
+    // over. A compaction that replaced the file under an open of the other would lose the
+    // category the other wrote through it.
+    int compacted = 0;
+    int refused = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (other.running() && clock.elapsed() < 120000) {
+        try {
+            TKRTDaten_Access mine(InfoFor(file), DatabasePassword());
+            mine.CompactDatabase();
+            ++compacted;
+        } catch (const EFehler&) {
+            ++refused;
+        } catch (const SqliteError& e) {
+            ASSERT_TRUE(e.isBusy()) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(other.readLine(), QStringLiteral("done %1").arg(opens));
+    EXPECT_EQ(other.waitForExit(), 0);
+    {
+        TKRTDaten_Access mine(InfoFor(file), DatabasePassword());
+        mine.CompactDatabase();
+        EXPECT_EQ(CountRows(mine.Db(), QStringLiteral("SELECT count(*) FROM Entries WHERE Ent_Description LIKE 'Churn %'")),
+                  opens);
+        EXPECT_EQ(IntegrityOf(mine.Db()), QStringLiteral("ok"));
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Kartov.krt")})
+        << "no lock file, copy or journal is left";
+    std::printf("%d compactions, %d refused while the other opened and closed\n", compacted, refused);
 }

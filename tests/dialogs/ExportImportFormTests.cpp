@@ -1,6 +1,7 @@
 // The export and import dialogs over real databases and folders: the dated folder names, the
 // logo check, the states of the export's buttons, a complete run, the refusals, the cleanup of
 // a cancelled run, and an import into a second database.
+#include "FolderListing.h"
 #include "TestEnvironment.h"
 #include "common/DatabasePassword.h"
 #include "common/EnvironmentProbes.h"
@@ -12,6 +13,8 @@
 #include "database/KRTDM_ACCESS.h"
 #include "database/KRTDM_Schema.h"
 #include "database/ServerInfo.h"
+#include "database/engine/Connection.h"
+#include "database/engine/Statement.h"
 #include "dialogs/DatedFolderName.h"
 #include "dialogs/ExportFenster.h"
 #include "dialogs/ImportFenster.h"
@@ -397,6 +400,51 @@ TEST_F(ExportImportTest, AStatusWrappingAfterARunGrowsTheDialogInsteadOfSqueezin
 
     Message18 = saved18;
     Message45 = saved45;
+}
+
+TEST_F(ExportImportTest, ALinkOnTheMediumIsNotFollowedByTheCopyAndTheImportGoesOn)
+{
+    auto exporter = OpenExport(false);
+    const QString exported = PathJoin(exporter->ExportOrdnerEdit->text(), QString());
+    exporter->StartButton->click();
+    ASSERT_EQ(exporter->StatusLabel->text(), Message18);
+    // A hostile medium: a "picture" that is a link to the user's private key, catalogued too.
+    const QString home = root + "/home";
+    const QByteArray key("-----BEGIN OPENSSH PRIVATE KEY-----\nsecret\n-----END OPENSSH PRIVATE KEY-----\n");
+    ASSERT_TRUE(kvtest::WriteTextFile(home + "/.ssh/id_ed25519", key));
+    ASSERT_TRUE(QFile::link(home + "/.ssh/id_ed25519", exported + "holiday.jpg"));
+    ASSERT_TRUE(QFile::link(home + "/nowhere", exported + "dangling.jpg"));
+    {
+        kv::db::Connection x(exported + "KartovP.krt", DatabasePassword());
+        x.execute(QStringLiteral("INSERT INTO File (File_ID, File_Name, File_Dir_ID, File_Description) "
+                                 "VALUES (99, 'holiday.jpg', 1, 'Urlaub')"));
+    }
+    const QStringList homeBefore = kvtest::FolderListing(home);
+    const QStringList mediumBefore = kvtest::FolderListing(exported);
+
+    TImportForm form(nullptr, OpenDatabase(root + "/target.krt", 2), RootNodeOf(2));
+    QStringList shown;
+    form.ShowMessage = [&](QWidget*, const QString& text) { shown << text; };
+    form.SetImportFolder(exported);
+    form.CopyDocsCB->click();
+    const QString copyFolder = root + "/copies";
+    form.DocCopyOrdnerEdit->setText(copyFolder);
+    form.StartButton->click();
+
+    EXPECT_EQ(form.StatusLabel->text(), Message45) << "the import went on";
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(FormatMessage(form.LinkNotCopiedText, "holiday.jpg")))
+        << shown.first().toStdString();
+    EXPECT_TRUE(FilesIn(copyFolder).contains("doc0.txt"));
+    EXPECT_FALSE(FilesIn(copyFolder).contains("holiday.jpg"));
+    for (const QString& name : QDir(copyFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QFile f(copyFolder + "/" + name);
+        EXPECT_FALSE(QFileInfo(f.fileName()).isSymLink()) << name.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_FALSE(f.readAll().contains("PRIVATE KEY")) << name.toStdString() << " holds the key";
+    }
+    EXPECT_EQ(kvtest::FolderListing(home), homeBefore) << "the user's files are as they were";
+    EXPECT_EQ(kvtest::FolderListing(exported), mediumBefore) << "the medium is only read";
 }
 
 TEST_F(ExportImportTest, ADamagedExportFileIsNamedInTheStatusInsteadOfBlockingTheDialog)

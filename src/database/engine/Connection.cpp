@@ -28,10 +28,10 @@ QString QueryText(Connection& c, const QString& sql)
 
 // Refuses what is no database file before SQLite sees it: SQLite would take an empty file (or
 // a missing one) for a new database and write a header into it.
-void CheckFileBeforeOpen(const QString& path, bool allowEmpty)
+void CheckFileBeforeOpen(const QString& path, const QString& real, bool allowEmpty)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(QFile::encodeName(real).constData(), &st) != 0)
         return; // SQLite names the missing file itself
     if (S_ISDIR(st.st_mode))
         throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("\"%1\" is a folder, not a database file").arg(path));
@@ -50,10 +50,10 @@ bool HasJournal(const QString& path)
 // A process that died during a change left a hot journal; SQLite rolls it back on the first
 // read of a connection that may write. A short read-write connection does that for a caller
 // that only reads, when the file and its folder can be written.
-bool RollBackHotJournal(const QString& path, const QByteArray& key, int busyTimeoutMs)
+bool RollBackHotJournal(const QString& real, const QString& path, const QByteArray& key, int busyTimeoutMs)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const QByteArray name = QFile::encodeName(real);
+    const QByteArray folder = QFile::encodeName(QFileInfo(real).absolutePath());
     if (::access(name.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0)
         return false;
     sqlite3* db = nullptr;
@@ -72,6 +72,14 @@ bool RollBackHotJournal(const QString& path, const QByteArray& key, int busyTime
     }
     sqlite3_close_v2(db);
     return true;
+}
+
+// The file a path names, links resolved; a path that names nothing (yet) stays absolute as given.
+QString RealFileOf(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    return real.isEmpty() ? info.absoluteFilePath() : real;
 }
 
 SqliteError NeedsRecovery(const QString& path)
@@ -123,27 +131,46 @@ void Connection::open(const QString& path, const QString& key, const OpenOptions
                       bool recovered)
 {
     m_path = path;
+    // The real file, once: a database reached through a link is used under its real name, so
+    // that its journal and its lock file are the ones every user finds, by whatever path.
+    // Messages keep the name the user gave.
+    if (m_realPath.isEmpty())
+        m_realPath = RealFileOf(path);
+    const QString& real = m_realPath;
     m_readOnly = options.readOnly || options.immutable;
     if (key.isEmpty())
         throw SqliteError(SQLITE_MISUSE, QStringLiteral("No key given for the database \"%1\"").arg(path));
-    CheckFileBeforeOpen(path, allowEmpty);
+    CheckFileBeforeOpen(path, real, allowEmpty);
     // An immutable file is read as it stands, journal or not: a crashed change on it cannot be
     // rolled back, and reading it without would show half of it.
-    if (options.immutable && HasJournal(path))
+    if (options.immutable && HasJournal(real))
         throw NeedsRecovery(path);
-    if (options.useLock && !options.immutable && !m_useLock.acquireShared(path, options.busyTimeoutMs, !m_readOnly))
+    if (options.useLock && !options.immutable && !m_useLock.acquireShared(real, options.busyTimeoutMs, !m_readOnly))
         throw SqliteError(SQLITE_BUSY, QStringLiteral("The database \"%1\" is being compacted; try again when "
                                                       "that is done").arg(path));
+    try {
+        openLocked(path, key, options, allowEmpty, recovered);
+    } catch (...) {
+        // A file that did not open gets no lock file beside it.
+        m_useLock.release();
+        throw;
+    }
+}
+
+void Connection::openLocked(const QString& path, const QString& key, const OpenOptions& options, bool allowEmpty,
+                            bool recovered)
+{
+    const QString& real = m_realPath;
 
     QByteArray name;
     // A connection is used by one thread only: SQLite's lock around each call of it is not needed.
     int flags = (m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (options.immutable) {
         // Only the URI form carries immutable=1; the path is percent-encoded inside it.
-        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+        name = QUrl::fromLocalFile(real).toEncoded() + "?immutable=1";
         flags |= SQLITE_OPEN_URI;
     } else {
-        name = QFile::encodeName(path);
+        name = QFile::encodeName(real);
     }
     const int rc = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -178,9 +205,9 @@ void Connection::open(const QString& path, const QString& key, const OpenOptions
             if (e.extendedCode() == SQLITE_READONLY_ROLLBACK && !recovered) {
                 sqlite3_close_v2(m_db);
                 m_db = nullptr;
-                if (!RollBackHotJournal(path, keyBytes, options.busyTimeoutMs))
+                if (!RollBackHotJournal(real, path, keyBytes, options.busyTimeoutMs))
                     throw NeedsRecovery(path);
-                open(path, key, options, allowEmpty, true);
+                openLocked(path, key, options, allowEmpty, true);
                 return;
             }
             throw;
@@ -220,7 +247,7 @@ void Connection::open(const QString& path, const QString& key, const OpenOptions
 void Connection::checkWholePages()
 {
     struct stat st;
-    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+    if (::stat(QFile::encodeName(m_realPath).constData(), &st) != 0)
         return;
     const qint64 pageSize = QueryText(*this, QStringLiteral("PRAGMA page_size")).toLongLong();
     const qint64 pages = QueryText(*this, QStringLiteral("PRAGMA page_count")).toLongLong();
@@ -228,10 +255,7 @@ void Connection::checkWholePages()
         throw SqliteError(SQLITE_CORRUPT,
                           QStringLiteral("The database file \"%1\" is damaged: it holds %2 bytes, which is not the "
                                          "%3 pages of %4 bytes it should hold (the end of the file is missing)")
-                              .arg(m_path)
-                              .arg(st.st_size)
-                              .arg(pages)
-                              .arg(pageSize));
+                              .arg(m_path, QString::number(st.st_size), QString::number(pages), QString::number(pageSize)));
 }
 
 Connection::~Connection()

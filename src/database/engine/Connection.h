@@ -56,6 +56,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     const QString& path() const { return m_path; }
+    // The file that was opened: path with its links resolved, once, when the connection opened.
+    const QString& realPath() const { return m_realPath; }
     bool isReadOnly() const { return m_readOnly; }
     sqlite3* handle() const { return m_db; }
 
@@ -76,6 +78,9 @@ private:
     Connection() = default;
     void open(const QString& path, const QString& key, const OpenOptions& options, bool allowEmpty = false,
               bool recovered = false);
+    // The open once the use lock is held.
+    void openLocked(const QString& path, const QString& key, const OpenOptions& options, bool allowEmpty,
+                    bool recovered);
     // Size and page count agree: run inside a read transaction, so no writer changes the file.
     void checkWholePages();
     // True when SQLite ended the whole transaction itself after an error (disk full, I/O).
@@ -88,6 +93,7 @@ private:
     sqlite3* m_db = nullptr;
     UseLock m_useLock;
     QString m_path;
+    QString m_realPath;
     bool m_readOnly = false;
     int m_depth = 0;
     bool m_lost = false; // the engine rolled back while inner levels were still open

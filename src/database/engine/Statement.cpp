@@ -60,7 +60,7 @@ Statement::~Statement()
 void Statement::checkBind(int rc, int index) const
 {
     if (rc != SQLITE_OK)
-        ThrowSqliteError(m_db, rc, QStringLiteral("Binding parameter %1 of \"%2\"").arg(index).arg(Shortened(m_sql)));
+        ThrowSqliteError(m_db, rc, QStringLiteral("Binding parameter %1 of \"%2\"").arg(QString::number(index), Shortened(m_sql)));
 }
 
 void Statement::bindInt(int index, int32_t value)
@@ -175,7 +175,7 @@ void Statement::checkRow(int column) const
     if (!m_hasRow)
         throw SqliteError(SQLITE_MISUSE, QStringLiteral("No current row in \"%1\"").arg(Shortened(m_sql)));
     if (column < 0 || column >= columnCount())
-        throw SqliteError(SQLITE_RANGE, QStringLiteral("No column %1 in \"%2\"").arg(column).arg(Shortened(m_sql)));
+        throw SqliteError(SQLITE_RANGE, QStringLiteral("No column %1 in \"%2\"").arg(QString::number(column), Shortened(m_sql)));
 }
 
 bool Statement::isNull(int column) const
@@ -189,7 +189,7 @@ int32_t Statement::intValue(int column) const
     const int64_t value = int64Value(column);
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
         throw SqliteError(SQLITE_MISMATCH, QStringLiteral("The value %1 of column %2 does not fit 32 bits")
-                                               .arg(value).arg(columnName(column)));
+                                               .arg(QString::number(value), columnName(column)));
     return static_cast<int32_t>(value);
 }
 

@@ -50,8 +50,7 @@ TFileGroupDescriptor ParseFileGroupDescriptor(const QByteArray& data)
     qint64 used = count;
     if (qint64(count) > present) {
         out.Problems << QStringLiteral("Die Beschreibung nennt %1 gezogene Objekte, enthält aber nur %2.")
-                            .arg(count)
-                            .arg(present);
+                            .arg(QString::number(count), QString::number(present));
         used = present;
     }
     for (qint64 i = 0; i < used; ++i) {
@@ -95,7 +94,7 @@ QString UniqueFileName(const QString& path)
     const QString ext = clean.mid(base.size());
     QString candidate = clean;
     for (int n = 1; IsTaken(candidate); ++n)
-        candidate = QStringLiteral("%1_%2%3").arg(base).arg(n).arg(ext);
+        candidate = QStringLiteral("%1_%2%3").arg(base, QString::number(n), ext);
     return candidate;
 }
 

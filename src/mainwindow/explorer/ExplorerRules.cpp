@@ -1,5 +1,7 @@
 #include "mainwindow/explorer/ExplorerRules.h"
 
+#include "common/FileOperations.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
@@ -49,7 +51,7 @@ QString Candidate(const QString& folder, const QString& name, bool isFolder, int
     const qsizetype dot = isFolder ? -1 : name.lastIndexOf(u'.');
     const QString base = dot > 0 ? name.left(dot) : name;
     const QString ext = dot > 0 ? name.mid(dot) : QString();
-    return QDir(folder).filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
+    return QDir(folder).filePath(QStringLiteral("%1 (%2)%3").arg(base, QString::number(n), ext));
 }
 
 constexpr int kLastCandidate = 1001;
@@ -142,8 +144,9 @@ TTransferPlan PlanTransfer(const QStringList& sources, const QString& targetFold
         const QString from = QDir::cleanPath(QFileInfo(source).absoluteFilePath());
         const QFileInfo fi(from);
         const QString to = QDir(target).filePath(fi.fileName());
-        // A folder never goes into itself or below itself; nothing replaces what is there.
-        const bool intoItself = fi.isDir() && !fi.isSymLink() && (target == from || target.startsWith(from + u'/'));
+        // A folder never goes into itself or below itself, also not through a link that leads
+        // there; nothing replaces what is there.
+        const bool intoItself = fi.isDir() && !fi.isSymLink() && LiesInFolder(target, from);
         const bool taken = QFileInfo::exists(to) || QFileInfo(to).isSymLink();
         // An item dropped back into its own folder stays where it is.
         if (QDir::cleanPath(fi.absolutePath()) == target)

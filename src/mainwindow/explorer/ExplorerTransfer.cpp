@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace {
 
 // The file operations read "*" and "?" in the last name as a wildcard.
@@ -34,10 +36,11 @@ TTransferResult TransferFiles(const QStringList& sources, const QString& targetF
     const QDir target(targetFolder);
     for (const QString& from : plan.Sources) {
         const QString to = target.filePath(QFileInfo(from).fileName());
-        if (TransferOne(from, to, mode) == 0)
-            result.Done << to;
+        // A failed copy has removed what it made; the reason is the system's.
+        if (const int rc = TransferOne(from, to, mode))
+            result.Failed << from + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(rc));
         else
-            result.Skipped << from;
+            result.Done << to;
     }
     return result;
 }

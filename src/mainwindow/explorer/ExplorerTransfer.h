@@ -10,7 +10,8 @@
 
 struct TTransferResult {
     QStringList Done;    // the new paths
-    QStringList Skipped; // the source paths that did not go (conflicts and failures)
+    QStringList Skipped; // the source paths skipped by the plan (conflicts)
+    QStringList Failed;  // "source: reason" of each item whose copy or move failed
 };
 
 TTransferResult TransferFiles(const QStringList& sources, const QString& targetFolder, TTransferMode mode);

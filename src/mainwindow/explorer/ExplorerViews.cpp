@@ -79,6 +79,8 @@ TExplorerViews::TExplorerViews(QWidget* owner)
       ConflictMessage(QStringLiteral("Diese Objekte wurden übersprungen, weil am Ziel schon gleichnamige liegen, "
                                      "sie nicht in sich selbst passen oder nicht mehr da sind:\n%s")),
       TrashFailedMessage(QStringLiteral("Diese Objekte konnten nicht in den Papierkorb verschoben werden:\n%s")),
+      TransferFailedMessage(QStringLiteral("Diese Objekte konnten nicht kopiert oder verschoben werden; was davon schon "
+                                           "am Ziel entstanden war, ist wieder entfernt:\n%s")),
       LookupFailedMessage(QStringLiteral("Die Markierungen der katalogisierten Dateien konnten nicht gelesen werden:\n%s")),
       NameColumnTitle(QStringLiteral("Name")), SizeColumnTitle(QString::fromUtf8("Größe")),
       TypeColumnTitle(QStringLiteral("Typ")), ChangedColumnTitle(QString::fromUtf8("Geändert")),
@@ -533,6 +535,7 @@ void TExplorerViews::Transfer(TExplorerView& view, const QStringList& files, con
         return;
     const TTransferResult result = TransferFiles(files, folder, mode);
     Report(view, result.Skipped, ConflictMessage);
+    Report(view, result.Failed, TransferFailedMessage);
 }
 
 void TExplorerViews::Paste(TExplorerView& view, const QString& folder)
@@ -547,6 +550,7 @@ void TExplorerViews::Paste(TExplorerView& view, const QString& folder)
     if (copied.Cut && !result.Done.isEmpty())
         QGuiApplication::clipboard()->clear();
     Report(view, result.Skipped, ConflictMessage);
+    Report(view, result.Failed, TransferFailedMessage);
 }
 
 void TExplorerViews::CutOrCopy(TExplorerView& view, bool cut)

@@ -35,6 +35,7 @@ class TExplorerViews : public QObject {
     Q_PROPERTY(QString OpenFailedMessage MEMBER OpenFailedMessage)
     Q_PROPERTY(QString ConflictMessage MEMBER ConflictMessage)
     Q_PROPERTY(QString TrashFailedMessage MEMBER TrashFailedMessage)
+    Q_PROPERTY(QString TransferFailedMessage MEMBER TransferFailedMessage)
     Q_PROPERTY(QString LookupFailedMessage MEMBER LookupFailedMessage)
     Q_PROPERTY(QString NameColumnTitle MEMBER NameColumnTitle)
     Q_PROPERTY(QString SizeColumnTitle MEMBER SizeColumnTitle)
@@ -141,6 +142,7 @@ public:
     QString OpenFailedMessage;
     QString ConflictMessage;
     QString TrashFailedMessage;
+    QString TransferFailedMessage;
     QString LookupFailedMessage;
     QString NameColumnTitle;
     QString SizeColumnTitle;

@@ -269,7 +269,7 @@ void TResultList::FileList1HeaderClick(int column)
 
 QString TResultList::ResultCountText() const
 {
-    return QStringLiteral("%1 %2").arg(m_model->VisibleCount()).arg(Message27);
+    return QStringLiteral("%1 %2").arg(QString::number(m_model->VisibleCount()), Message27);
 }
 
 void TResultList::SetCountLabel(QLabel* label)

@@ -70,13 +70,10 @@ bool TFrameAssembler::BeginFrame(const TFrameParams& params, QString* error)
     const int64_t minBytes = MinimumLineBytes(params);
     if (minBytes == 0)
         return Fail(error, QStringLiteral("unsupported frame format (format %1, depth %2, %3 pixels a line)")
-                               .arg(params.Format)
-                               .arg(params.Depth)
-                               .arg(params.PixelsPerLine));
+                               .arg(QString::number(params.Format), QString::number(params.Depth), QString::number(params.PixelsPerLine)));
     if (params.BytesPerLine < minBytes)
         return Fail(error, QStringLiteral("%1 bytes a line are too few for %2 pixels")
-                               .arg(params.BytesPerLine)
-                               .arg(params.PixelsPerLine));
+                               .arg(QString::number(params.BytesPerLine), QString::number(params.PixelsPerLine)));
     if (params.Lines == 0 || params.Lines < -1)
         return Fail(error, QStringLiteral("the frame has no lines"));
     if (params.Lines > 0) {

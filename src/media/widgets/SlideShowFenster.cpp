@@ -202,7 +202,7 @@ void TSlideShowForm::ShowSlide(int index)
     const TFileInfo& f = Files.at(index);
     UnterschriftLabel->setText(f.Description.isEmpty() ? QFileInfo(f.FullPath).fileName() : f.Description);
     Gauge1->setValue(index + 1);
-    Toolbar->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(Files.size()));
+    Toolbar->setText(QStringLiteral("%1 / %2").arg(QString::number(index + 1), QString::number(Files.size())));
 }
 
 void TSlideShowForm::Timer1Timer()

@@ -10,11 +10,23 @@
 //   readonly <dir> <db> in a mount namespace of its own, makes dir read-only and describes the
 //                       database as the start-up does: prints "described yes|no" and each
 //                       message shown as "prompt <text>"; exit code 77 as above
+//   churn <db> <n>      opens the database, adds a category and closes it again, n times (an
+//                       open refused during a compaction is tried again); prints "done <n>"
+//   exportfull <dir> <db> <program>
+//                       in a mount namespace of its own, mounts a 1 MiB tmpfs on dir and exports
+//                       every document of db into it, with program as the program file when
+//                       it is not empty: prints each "protocol <line>", then "failure <text>"
+//                       when the export ended with an error, "haderrors yes|no" and the
+//                       "files" left on the disk; exit code 77 as above
 #include "common/DatabasePassword.h"
 #include "common/EnvironmentProbes.h"
+#include "common/StartupGlobals.h"
+#include "database/ExportTypes.h"
 #include "database/FileByteCopy.h"
 #include "database/KRTDM_ACCESS.h"
 #include "database/ServerInfo.h"
+#include "database/engine/SqliteError.h"
+#include "database/engine/Statement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,6 +116,23 @@ int Hold(const QString& file)
     return 0;
 }
 
+int Churn(const QString& file, int n)
+{
+    int refused = 0;
+    for (int i = 0; i < n;) {
+        try {
+            TKRTDaten_Access db(InfoFor(file), Key());
+            db.AddEntry(0, QStringLiteral("Churn %1").arg(i), QString());
+            ++i;
+        } catch (const kv::db::SqliteError& e) {
+            if (!e.isBusy() || ++refused > 1000)
+                throw;
+        }
+    }
+    Say(QStringLiteral("done %1").arg(n));
+    return 0;
+}
+
 // A mount namespace of this process alone, so its mounts vanish with it.
 bool PrivateMounts()
 {
@@ -167,6 +196,45 @@ int FullDisk(const QString& dir)
     return 0;
 }
 
+int ExportOntoFullDisk(const QString& dir, const QString& file, const QString& program)
+{
+    if (!PrivateMounts())
+        return 77;
+    if (::mount("kvfull", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=1m") != 0)
+        return Say(QStringLiteral("skip no tmpfs can be mounted: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))), 77;
+    TKRTDaten_Access db(InfoFor(file), Key());
+    TExportEntries tree;
+    TExportDocuments list;
+    {
+        kv::db::Statement ids(db.Db(), QStringLiteral("SELECT File_ID FROM File ORDER BY File_ID"));
+        while (ids.step()) {
+            TExportDocument d;
+            d.Info.ServerID = 1;
+            d.Info.FileID = ids.intValue(0);
+            list << d;
+        }
+    }
+    if (!program.isEmpty())
+        ExeName = program;
+    QStringList protocol;
+    bool hadErrors = false;
+    TNoCancel progress;
+    QString failure;
+    try {
+        db.ExportData(dir + QStringLiteral("/KartovP.krt"), tree, list, false, [](const QString&) {}, !program.isEmpty(),
+                      QStringLiteral("Voll"), QString(), QString(), progress, protocol, hadErrors);
+    } catch (const EKartovia& e) {
+        failure = e.message();
+    }
+    for (const QString& line : protocol)
+        Say(QStringLiteral("protocol ") + line);
+    if (!failure.isEmpty())
+        Say(QStringLiteral("failure ") + failure);
+    Say(QStringLiteral("haderrors ") + (hadErrors ? QStringLiteral("yes") : QStringLiteral("no")));
+    Say(QStringLiteral("files ") + QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(',')));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -183,10 +251,14 @@ int main(int argc, char** argv)
             return FullDisk(args.at(2));
         if (args.size() == 4 && args.at(1) == QLatin1String("readonly"))
             return ReadOnlyMedia(args.at(2), args.at(3));
+        if (args.size() == 4 && args.at(1) == QLatin1String("churn"))
+            return Churn(args.at(2), args.at(3).toInt());
+        if (args.size() == 5 && args.at(1) == QLatin1String("exportfull"))
+            return ExportOntoFullDisk(args.at(2), args.at(3), args.at(4));
     } catch (const EKartovia& e) {
         Say(QStringLiteral("error ") + e.message());
         return 1;
     }
-    std::fputs("usage: kv_db_child assign <db> <n> | hold <db> | fulldisk <dir> | readonly <dir> <db>\n", stderr);
+    std::fputs("usage: kv_db_child assign <db> <n> | hold <db> | churn <db> <n> | fulldisk <dir> | readonly <dir> <db> | exportfull <dir> <db> <program>\n", stderr);
     return 2;
 }

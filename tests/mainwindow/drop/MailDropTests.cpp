@@ -4,6 +4,7 @@
 #include "MailDropFixtures.h"
 #include "TestEnvironment.h"
 
+#include "common/KvUTIL.h"
 #include "common/Settings.h"
 #include "common/Typen.h"
 #include "mainwindow/drop/OLEFormats.h"
@@ -204,6 +205,22 @@ TEST_F(MailDropTest, UniqueFileNameCountsUpBeforeTheExtension)
     // A dangling link holds its name too.
     ASSERT_TRUE(QFile::link(m_dir.filePath("nowhere"), InFolder("link.eml")));
     EXPECT_EQ(UniqueFileName(InFolder("link.eml")), InFolder("link_1.eml"));
+}
+
+TEST_F(MailDropTest, UniqueFileNameKeepsPercentMarkersOfTheFolderAndTheNameAsTheyAre)
+{
+    // Names Linux allows, which a formatting pass would take for its markers.
+    const QString folder = InFolder("Mail %1 %2");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"Offer%3.eml", "%1.eml", "Angebot.%2", "100%9 sicher"}) {
+        const QString path = folder + u'/' + QString::fromUtf8(name);
+        ASSERT_TRUE(kvtest::WriteTextFile(path, "taken"));
+        const QString free = UniqueFileName(path);
+        const QString base = RemoveExt(path);
+        EXPECT_EQ(free, base + QStringLiteral("_1") + path.mid(base.size())) << name;
+        EXPECT_TRUE(free.startsWith(folder + u'/')) << name << ": " << free.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(free)) << name;
+    }
 }
 
 TEST_F(MailDropTest, StreamsAreSavedUnderFreeNamesAndAnsweredAsRecords)

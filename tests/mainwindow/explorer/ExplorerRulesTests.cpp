@@ -1,5 +1,6 @@
 // The type-ahead comparison, the folder of a menu command, the drop's operation and which
 // items a drop or paste may move, over real folders.
+#include "FolderListing.h"
 #include "mainwindow/explorer/ExplorerRules.h"
 #include "mainwindow/explorer/ExplorerTransfer.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -92,6 +94,9 @@ TEST(ExplorerRulesTest, FreeNamesCountUpBeforeTheExtensionAndNeverReplace)
     ASSERT_TRUE(kvtest::WriteTextFile(d + "/archiv.tar.gz", "a"));
     ASSERT_TRUE(QFile::link(d + "/nirgends", d + "/Verweis"));
     QDir().mkpath(d + "/Neuer Ordner");
+    ASSERT_TRUE(kvtest::WriteTextFile(d + "/report%1.txt", "r"));
+    ASSERT_TRUE(kvtest::WriteTextFile(d + "/report%2 (%3).txt", "r"));
+    QDir().mkpath(d + "/Ordner %1");
     struct Case {
         const char* name;
         bool folder;
@@ -104,6 +109,10 @@ TEST(ExplorerRulesTest, FreeNamesCountUpBeforeTheExtensionAndNeverReplace)
         {"Neuer Ordner", true, "Neuer Ordner (2)"},
         {"Ordner.2026", true, "Ordner.2026"},
         {".versteckt", false, ".versteckt"},
+        // Percent markers in a name stay as they are.
+        {"report%1.txt", false, "report%1 (2).txt"},
+        {"report%2 (%3).txt", false, "report%2 (%3) (2).txt"},
+        {"Ordner %1", true, "Ordner %1 (2)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FreeItemPath(d, QString::fromUtf8(c.name), c.folder), d + "/" + QString::fromUtf8(c.expected)) << c.name;
@@ -170,6 +179,35 @@ TEST_F(TransferTest, NothingIsReplacedAndNoFolderGoesIntoItself)
     // A sibling whose name merely begins like the folder is no subfolder.
     QDir().mkpath(root + "/Quelle2");
     EXPECT_TRUE(PlanTransfer({root + "/Quelle"}, root + "/Quelle2").Conflicts.isEmpty());
+    // A link that leads into the folder is seen through; a link to a sibling is not inside.
+    ASSERT_TRUE(QFile::link(root + "/Quelle/Unter", root + "/Verknüpfung"));
+    ASSERT_TRUE(QFile::link(root + "/Quelle2", root + "/Nachbar"));
+    EXPECT_EQ(PlanTransfer({root + "/Quelle"}, root + "/Verknüpfung").Conflicts, QStringList{root + "/Quelle"});
+    EXPECT_TRUE(PlanTransfer({root + "/Quelle"}, root + "/Nachbar").Conflicts.isEmpty());
+}
+
+TEST_F(TransferTest, AFolderDroppedOntoALinkIntoItselfMakesNothingAndAFailureNamesItsReason)
+{
+    ASSERT_TRUE(QFile::link(root + "/Quelle/Unter", root + "/Verknüpfung"));
+    const QStringList before = kvtest::FolderListing(root);
+    for (const TTransferMode mode : {TTransferMode::Copy, TTransferMode::Move}) {
+        const TTransferResult result = TransferFiles({root + "/Quelle"}, root + "/Verknüpfung", mode);
+        EXPECT_TRUE(result.Done.isEmpty());
+        EXPECT_EQ(result.Skipped, QStringList{root + "/Quelle"});
+        EXPECT_EQ(kvtest::FolderListing(root), before);
+    }
+    // A copy the system refuses half-way: its reason, and nothing of it is left.
+    QString folder = root + "/Quelle/Tief";
+    while (folder.size() < 3800)
+        folder += "/" + QString(200, u'x');
+    ASSERT_TRUE(kvtest::WriteTextFile(folder + "/tief.txt", "tief"));
+    const QString target = root + "/Ziel/" + QString(250, u'y');
+    ASSERT_TRUE(QDir().mkpath(target));
+    const QStringList beforeCopy = kvtest::FolderListing(root);
+    const TTransferResult failed = TransferFiles({root + "/Quelle"}, target, TTransferMode::Copy);
+    EXPECT_TRUE(failed.Done.isEmpty());
+    EXPECT_EQ(failed.Failed, QStringList{root + "/Quelle: " + QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))});
+    EXPECT_EQ(kvtest::FolderListing(root), beforeCopy);
 }
 
 TEST_F(TransferTest, CopyAndMoveCarryOutThePlan)
