@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // The code with comments, string and character literals blanked out (line breaks kept), so
 // that an ".arg(" in a text or a comment is not taken for a call.
 QString CodeOnly(const QString& text)
