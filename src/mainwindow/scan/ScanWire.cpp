@@ -22,6 +22,20 @@ using TClock = std::chrono::steady_clock;
 // A begun message's rest must come within this; else the other side is taken as gone.
 constexpr int kMessageRestMs = 10000;
 
+// Waits until fd has bytes to read (or its end); timeoutMs < 0: without end.
+TReadResult WaitReadable(int fd, int timeoutMs)
+{
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return TReadResult::Closed;
+        return ready == 0 ? TReadResult::Timeout : TReadResult::Ok;
+    }
+}
+
 // Reads exactly size bytes before the deadline (none with timeoutMs < 0).
 TReadResult ReadExactly(int fd, char* out, size_t size, int timeoutMs, TClock::time_point start)
 {
@@ -35,14 +49,9 @@ TReadResult ReadExactly(int fd, char* out, size_t size, int timeoutMs, TClock::t
                 return TReadResult::Timeout;
             wait = int(timeoutMs - spent);
         }
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, wait);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0)
-            return TReadResult::Closed;
-        if (ready == 0)
-            return TReadResult::Timeout;
+        const TReadResult ready = WaitReadable(fd, wait);
+        if (ready != TReadResult::Ok)
+            return ready;
         const ssize_t n = recv(fd, out + done, size - done, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
@@ -141,17 +150,8 @@ TReadResult ReadMessage(int fd, int timeoutMs, TMsg& type, std::string& payload)
 {
     // The wait is for a message to begin; once it has, it is read whole (its rest follows at
     // once), so a time-out never leaves half a message behind.
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, timeoutMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0)
-            return TReadResult::Closed;
-        if (ready == 0)
-            return TReadResult::Timeout;
-        break;
-    }
+    if (const TReadResult ready = WaitReadable(fd, timeoutMs); ready != TReadResult::Ok)
+        return ready;
     const int restMs = timeoutMs < 0 ? -1 : kMessageRestMs;
     THeader header{};
     if (ReadExactly(fd, reinterpret_cast<char*>(&header), sizeof header, restMs, TClock::now()) != TReadResult::Ok ||

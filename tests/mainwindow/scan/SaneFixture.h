@@ -2,6 +2,7 @@
 // SANE on its test driver only: SANE_CONFIG_DIR names a folder of this suite (no trailing
 // ":", so no system configuration is read), set before the scanner first starts SANE.
 
+#include "mainwindow/scan/ScanAcquireForm.h"
 #include "mainwindow/scan/ScanHostProcess.h"
 #include "mainwindow/scan/Scanner.h"
 
@@ -61,5 +62,15 @@ struct TScanRecorder {
     int Ends = 0;
     int OffThread = 0;
 };
+
+// Runs the event loop until the dialog's reading has ended (or 30 s passed).
+inline bool WaitForReading(TScanAcquireForm& form)
+{
+    QElapsedTimer t;
+    t.start();
+    while (form.Reading() && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return !form.Reading();
+}
 
 } // namespace kvtest

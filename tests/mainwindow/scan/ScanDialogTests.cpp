@@ -14,19 +14,6 @@
 
 using namespace kvtest;
 
-namespace {
-
-bool WaitForReading(TScanAcquireForm& form)
-{
-    QElapsedTimer t;
-    t.start();
-    while (form.Reading() && t.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return !form.Reading();
-}
-
-} // namespace
-
 TEST(ScanSourceForm, ListsTheDevicesAndReportsTheChoice)
 {
     const QList<TScanDevice> devices{{"test:0", "Noname", "frontend-tester", "virtual device"},

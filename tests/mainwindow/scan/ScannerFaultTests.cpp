@@ -36,15 +36,6 @@ void Spin(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 }
 
-bool WaitForReading(TScanAcquireForm& form)
-{
-    QElapsedTimer t;
-    t.start();
-    while (form.Reading() && t.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return !form.Reading();
-}
-
 // Counts the window thread's timer ticks: a blocked thread counts none.
 struct TTicks {
     TTicks()
