@@ -318,9 +318,12 @@ bool TScanner::SetOption(const QString& name, const QVariant& value, QString* er
             *error = QStringLiteral("the scanner is reading");
         return false;
     }
-    TScanHostProcess* host = m_open ? Host(error) : nullptr;
-    if (!host && m_open)
+    if (!m_open) {
+        if (error)
+            *error = QStringLiteral("the scanner has no option %1 to set").arg(name);
         return false;
+    }
+    TScanHostProcess* host = Host(error);
     if (!host || !SetOptionOn(*host, name, value, error))
         return false;
     m_settings.append({name, value});
