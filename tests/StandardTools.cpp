@@ -19,7 +19,7 @@ QString StandardTool(const QString& name, const QString& package)
 }
 
 TToolRun RunStandardTool(const QString& tool, const QString& package, const QStringList& arguments,
-                         const QByteArray& input, const QString& folder)
+                         const QByteArray& input, const QString& folder, TToolLocale locale)
 {
     TToolRun run;
     const QString program = StandardTool(tool, package);
@@ -28,6 +28,11 @@ TToolRun RunStandardTool(const QString& tool, const QString& package, const QStr
     QProcess process;
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
+    if (locale == TToolLocale::Utf8) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(environment);
+    }
     process.start(program, arguments);
     const std::string command = (QStringList{tool} + arguments).join(u' ').toStdString();
     if (!process.waitForStarted(30000)) {
@@ -51,10 +56,12 @@ TToolRun RunStandardTool(const QString& tool, const QString& package, const QStr
     return run;
 }
 
-TToolRun RunPython(const QString& script, const QStringList& arguments, const QString& package, const QByteArray& input)
+TToolRun RunPython(const QString& script, const QStringList& arguments, const QString& package, const QByteArray& input,
+                   TToolLocale locale)
 {
+    // StandardTool looks only where Debian installs, so this is the system's interpreter.
     TToolRun run = RunStandardTool(QStringLiteral("python3"), QStringLiteral("python3"),
-                                   QStringList{QStringLiteral("-c"), script} + arguments, input);
+                                   QStringList{QStringLiteral("-c"), script} + arguments, input, {}, locale);
     if (run.Err.contains("ModuleNotFoundError") || run.Err.contains("ImportError"))
         ADD_FAILURE() << "a Python module is missing: Debian package " << package.toStdString();
     return run;

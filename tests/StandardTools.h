@@ -24,16 +24,22 @@ struct TToolRun {
     QByteArray Err;
 };
 
-// Runs tool (from package) with arguments and input on its standard input, in folder when
-// given. A failure to run, or an exit code other than 0, fails the test with the command line
-// and the tool's messages.
-TToolRun RunStandardTool(const QString& tool, const QString& package, const QStringList& arguments,
-                         const QByteArray& input = {}, const QString& folder = {});
+// The locale a tool runs in. Utf8 (LC_ALL=C.UTF-8) for tools that must take non-ASCII arguments
+// and write non-ASCII output as the text it is, whatever the locale of the test run.
+enum class TToolLocale { Inherited, Utf8 };
 
-// Runs a Python script with the system's interpreter (where Debian's python3-gi and the like
-// install their modules); a module that is missing fails the test with the package named.
+// Runs tool (from package) with arguments and input on its standard input, in folder when
+// given. A missing tool, a failure to run, or an exit code other than 0, fails the test with the
+// command line and the tool's messages.
+TToolRun RunStandardTool(const QString& tool, const QString& package, const QStringList& arguments,
+                         const QByteArray& input = {}, const QString& folder = {},
+                         TToolLocale locale = TToolLocale::Inherited);
+
+// Runs a Python script with the system's interpreter, /usr/bin/python3 (where Debian's python3-gi
+// and the like install their modules; a python3 earlier on the path may lack them); a module that
+// is missing fails the test with the package named.
 TToolRun RunPython(const QString& script, const QStringList& arguments, const QString& package,
-                   const QByteArray& input = {});
+                   const QByteArray& input = {}, TToolLocale locale = TToolLocale::Inherited);
 
 // A netpbm picture (P5, P6 or P7) as its samples, in reading order; Depth is the number of
 // samples a pixel. Width 0 when the bytes are no such picture.

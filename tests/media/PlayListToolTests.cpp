@@ -61,18 +61,15 @@ TEST(PlayListTools, EveryRecipeReadsAsTheToolReadsItOrIsRefused)
     int agree = 0, n = 0;
     for (const TPlayListRecipe& r : PlayListRecipes()) {
         SCOPED_TRACE(r.Recipe.Name);
-        TToolRecipe recipe = r.Recipe;
-        if (recipe.Tool == QLatin1String("python3"))
-            recipe.Tool = SystemPython();
         const QString file = tmp.filePath(QStringLiteral("list%1.kpl").arg(++n));
         {
             QFile src(file + QStringLiteral(".src"));
             ASSERT_TRUE(src.open(QIODevice::WriteOnly));
             src.write(kLines.toUtf8());
         }
-        const TToolResult made = RunRecipe(recipe, file);
-        if (!made.Ok) {
-            ADD_FAILURE() << made.Error.toStdString();
+        const kvtest::TToolRun made = RunRecipe(r.Recipe, file);
+        if (!made.Ran) {
+            ADD_FAILURE() << "the recipe made no file";
             continue;
         }
         KeepForCorpus(file, QStringLiteral("playlist"), r.Recipe.Name);
@@ -86,12 +83,12 @@ TEST(PlayListTools, EveryRecipeReadsAsTheToolReadsItOrIsRefused)
             }
             continue;
         }
-        const TToolResult back = RunTool(SystemPython(), {QStringLiteral("-c"),
-                                                          QStringLiteral("import sys, json; print(json.dumps(open("
-                                                                         "sys.argv[1], encoding=sys.argv[2]).read()"
-                                                                         ".splitlines()))"),
-                                                          file, QString::fromLatin1(r.Codec)});
-        ASSERT_TRUE(back.Ok) << back.Error.toStdString();
+        const kvtest::TToolRun back =
+            kvtest::RunPython(QStringLiteral("import sys, json; print(json.dumps(open("
+                                             "sys.argv[1], encoding=sys.argv[2]).read().splitlines()))"),
+                              {file, QString::fromLatin1(r.Codec)}, QStringLiteral("python3"), {},
+                              kvtest::TToolLocale::Utf8);
+        ASSERT_TRUE(back.Ran);
         QStringList tool;
         for (const QJsonValue& v : QJsonDocument::fromJson(back.Out).array())
             tool << v.toString();

@@ -136,9 +136,9 @@ TEST(SongTagTools, EveryRecipeReadsAsTheToolReadsIt)
         SCOPED_TRACE(s.Recipe.Name);
         const QString file = tmp.filePath(QStringLiteral("song%1.mp3").arg(++n));
         WriteSilentMp3(file);
-        const TToolResult made = RunRecipe(s.Recipe, file);
-        if (!made.Ok) {
-            ADD_FAILURE() << made.Error.toStdString();
+        const kvtest::TToolRun made = RunRecipe(s.Recipe, file);
+        if (!made.Ran) {
+            ADD_FAILURE() << "the recipe made no file";
             continue;
         }
         // The ID3v2 target takes the tag's offset in its first four bytes.
@@ -146,10 +146,9 @@ TEST(SongTagTools, EveryRecipeReadsAsTheToolReadsIt)
             KeepForCorpus(file, QStringLiteral("id3v1"), s.Recipe.Name);
         else
             KeepForCorpus(file, QStringLiteral("id3v2"), s.Recipe.Name, QByteArray(4, '\0'));
-        QString error;
-        const QMap<QString, QString> tool = ToolSongReading(s.Reader, file, error);
-        if (!error.isEmpty()) {
-            ADD_FAILURE() << error.toStdString();
+        const QMap<QString, QString> tool = ToolSongReading(s.Reader, file);
+        if (tool.isEmpty()) {
+            ADD_FAILURE() << s.Reader.toStdString() << " gave no reading";
             continue;
         }
         QMap<QString, QString> ours;

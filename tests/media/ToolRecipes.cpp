@@ -6,76 +6,52 @@
 #include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
+#include <gtest/gtest.h>
 
-TToolResult RunTool(const QString& program, const QStringList& args)
-{
-    TToolResult r;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForStarted(30000)) {
-        r.Error = program + QStringLiteral(" does not start: ") + p.errorString();
-        return r;
-    }
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.Error = program + QStringLiteral(" did not finish");
-        return r;
-    }
-    r.Out = p.readAllStandardOutput();
-    const QByteArray err = p.readAllStandardError();
-    r.Ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!r.Ok)
-        r.Error = program + QStringLiteral(" failed: ") + QString::fromUtf8(err);
-    return r;
-}
+namespace {
 
-QString SystemPython()
-{
-    // The Debian interpreter holds the Debian modules; a python3 earlier on PATH may not.
-    if (QFile::exists(QStringLiteral("/usr/bin/python3")))
-        return QStringLiteral("/usr/bin/python3");
-    return QStringLiteral("python3");
-}
+struct TSongTool {
+    const char* Tool;
+    const char* Package; // for the missing tool's message
+    bool Module;         // a Python module rather than a program
+};
 
-QString MissingTool(const QString& tool)
+// The tools the recipes write with and the readers read with.
+const TSongTool* SongTool(const QString& tool)
 {
-    struct TModule {
-        const char* Tool;
-        const char* Module;
-        const char* Package;
+    static const TSongTool tools[] = {
+        {"python3-mutagen", "python3-mutagen", true},
+        {"mutagen", "python3-mutagen", true},
+        {"eyed3", "eyed3 (python3-eyed3)", true},
+        {"mid3v2", "python3-mutagen", false},
+        {"eyeD3", "eyed3", false},
+        {"id3v2", "id3v2", false},
+        {"kid3-cli", "kid3-cli", false},
+        {"iconv", "libc-bin", false},
+        {"python3", "python3", false},
     };
-    static const TModule modules[] = {
-        {"python3-mutagen", "mutagen", "python3-mutagen"},
-        {"mutagen", "mutagen", "python3-mutagen"},
-        {"eyed3", "eyed3", "eyed3 (python3-eyed3)"},
-    };
-    for (const TModule& m : modules) {
-        if (tool != QLatin1String(m.Tool))
-            continue;
-        const TToolResult r = RunTool(SystemPython(), {QStringLiteral("-c"), QStringLiteral("import ") + m.Module});
-        return r.Ok ? QString() : QString::fromLatin1(m.Package);
-    }
-    return QStandardPaths::findExecutable(tool).isEmpty() ? tool : QString();
+    for (const TSongTool& t : tools)
+        if (tool == QLatin1String(t.Tool))
+            return &t;
+    return nullptr;
 }
 
-TToolResult RunRecipe(const TToolRecipe& recipe, const QString& file)
+QString PackageOf(const QString& tool)
 {
-    const QString missing = MissingTool(recipe.Tool);
-    if (!missing.isEmpty())
-        return {false, QStringLiteral("missing tool: ") + missing, {}};
+    const TSongTool* t = SongTool(tool);
+    return t ? QString::fromLatin1(t->Package) : tool;
+}
+
+} // namespace
+
+kvtest::TToolRun RunRecipe(const TToolRecipe& recipe, const QString& file)
+{
     if (recipe.Tool == QLatin1String("python3-mutagen"))
-        return RunTool(SystemPython(), {QStringLiteral("-c"), recipe.Args.join(u'\n'), file});
+        return kvtest::RunPython(recipe.Args.join(u'\n'), {file}, PackageOf(recipe.Tool), {}, kvtest::TToolLocale::Utf8);
     QStringList args;
     for (const QString& a : recipe.Args)
         args << QString(a).replace(QLatin1String("{file}"), file);
-    return RunTool(recipe.Tool, args);
+    return kvtest::RunStandardTool(recipe.Tool, PackageOf(recipe.Tool), args, {}, {}, kvtest::TToolLocale::Utf8);
 }
 
 void WriteSilentMp3(const QString& path)
@@ -91,19 +67,22 @@ void WriteSilentMp3(const QString& path)
         f.write(frame.repeated(4));
 }
 
-QMap<QString, QString> ToolSongReading(const QString& reader, const QString& file, QString& error)
+QMap<QString, QString> ToolSongReading(const QString& reader, const QString& file)
 {
     QMap<QString, QString> values;
-    const QString missing = MissingTool(reader);
-    if (!missing.isEmpty()) {
-        error = QStringLiteral("missing tool: ") + missing;
+    // The reading script runs the readers that are programs from the path.
+    const TSongTool* tool = SongTool(reader);
+    if ((!tool || !tool->Module) && kvtest::StandardTool(reader, PackageOf(reader)).isEmpty())
+        return values;
+    QFile script(QStringLiteral(KV_TEST_SOURCE_DIR "/fixtures/read_song_tags.py"));
+    if (!script.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << script.fileName().toStdString() << ": " << script.errorString().toStdString();
         return values;
     }
-    const TToolResult r = RunTool(SystemPython(), {QStringLiteral(KV_TEST_SOURCE_DIR "/fixtures/read_song_tags.py"), reader, file});
-    if (!r.Ok) {
-        error = r.Error;
+    const kvtest::TToolRun r = kvtest::RunPython(QString::fromUtf8(script.readAll()), {reader, file}, PackageOf(reader),
+                                                 {}, kvtest::TToolLocale::Utf8);
+    if (!r.Ran)
         return values;
-    }
     const QJsonObject o = QJsonDocument::fromJson(r.Out).object();
     for (const char* key : {"title", "artist", "album", "year", "genre", "comment"})
         values[QString::fromLatin1(key)] = o.value(QLatin1String(key)).toString(); // null reads as ""

@@ -1,7 +1,10 @@
 #pragma once
-// Files made by the standard tools at test time: a recipe names a tool and its arguments (or a
-// few lines of Python for a Python module), runs it on a file, and the tool's own reading is
-// fetched back for comparison. A tool that is missing is reported by name as a failure.
+// Song and play-list files made by the standard tools at test time: a recipe names a tool and its
+// arguments (or a few lines of Python for a Python module), runs it on a file, and the tool's own
+// reading is fetched back for comparison. The tools are found and run as StandardTools does, in a
+// UTF-8 locale; a tool that is missing fails the test with its name.
+
+#include "StandardTools.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -17,20 +20,8 @@ struct TToolRecipe {
     QStringList Args;
 };
 
-struct TToolResult {
-    bool Ok = false;
-    QString Error; // the missing tool's name, or the tool's complaint
-    QByteArray Out;
-};
-
-// Runs a program with a UTF-8 locale, so the tools read their arguments as the text they are.
-TToolResult RunTool(const QString& program, const QStringList& args);
-// Runs a recipe on file.
-TToolResult RunRecipe(const TToolRecipe& recipe, const QString& file);
-// The Python of the system, which holds the tools' modules.
-QString SystemPython();
-// "" when the program or module is there, else its package name for the message.
-QString MissingTool(const QString& tool);
+// Runs a recipe on file; a failure has failed the test with the tool's name and messages.
+kvtest::TToolRun RunRecipe(const TToolRecipe& recipe, const QString& file);
 // A few frames of silent MPEG audio, the body the tag tools expect to tag.
 void WriteSilentMp3(const QString& path);
 
@@ -38,5 +29,6 @@ void WriteSilentMp3(const QString& path);
 // subfolder corpus, named after the recipe, behind prefix: how the corpora gain the tools' files.
 void KeepForCorpus(const QString& file, const QString& corpus, const char* recipeName, const QByteArray& prefix = {});
 
-// The six song texts as reader (mutagen, eyed3, id3v2, kid3-cli) reads them from file.
-QMap<QString, QString> ToolSongReading(const QString& reader, const QString& file, QString& error);
+// The six song texts as reader (mutagen, eyed3, id3v2, kid3-cli) reads them from file; empty,
+// with the test failed, when the reader is missing or gives no reading.
+QMap<QString, QString> ToolSongReading(const QString& reader, const QString& file);
