@@ -1,5 +1,7 @@
 #include "common/IniFile.h"
 
+#include "common/NewFile.h"
+
 #include "common/Typen.h"
 
 #include <QDir>
@@ -38,23 +40,6 @@ void MakeFolders(const QString& folder)
     }
 }
 
-bool WriteAll(int fd, const QByteArray& data)
-{
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 // The file a write replaces: the target of a symbolic link, not the link.
 QString WriteTarget(const QString& fileName)
 {
@@ -79,8 +64,8 @@ void ReplaceFile(const QString& fileName, const QByteArray& data)
     struct stat old {};
     if (::stat(nativeTarget.constData(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
         err = errno;
-    if (err == 0 && !WriteAll(fd, data))
-        err = errno;
+    if (err == 0)
+        err = WriteAllBytes(fd, data.constData(), data.size());
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
@@ -106,7 +91,8 @@ bool CanCreateFileIn(const QString& folder)
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
-    const bool ok = WriteAll(fd, QByteArrayLiteral("test\n")) && ::fsync(fd) == 0;
+    const QByteArray probe = QByteArrayLiteral("test\n");
+    const bool ok = WriteAllBytes(fd, probe.constData(), probe.size()) == 0 && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     const bool removed = ::unlink(temp.constData()) == 0;
     return ok && closed && removed;

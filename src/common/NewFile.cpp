@@ -16,35 +16,49 @@ QString Reason(const QString& path, int err)
 
 } // namespace
 
+int WriteAllBytes(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+int CreateNewFile(const QString& path, mode_t mode)
+{
+    return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+int FinishNewFile(int fd, const QString& path, int err)
+{
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        ::unlink(QFile::encodeName(path).constData());
+    return err;
+}
+
 bool WriteNewFile(const QString& path, const QByteArray& content, QString& error)
 {
-    const QByteArray native = QFile::encodeName(path);
-    if (::unlink(native.constData()) != 0 && errno != ENOENT) {
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
         error = Reason(path, errno);
         return false;
     }
     // Should anything take the name again after the unlink, O_EXCL refuses it.
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = CreateNewFile(path, 0600);
     if (fd < 0) {
         error = Reason(path, errno);
         return false;
     }
-    int err = 0;
-    const char* p = content.constData();
-    qsizetype left = content.size();
-    while (left > 0 && err == 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0 && errno != EINTR)
-            err = errno;
-        if (n > 0) {
-            p += n;
-            left -= n;
-        }
-    }
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
+    const int err = FinishNewFile(fd, path, WriteAllBytes(fd, content.constData(), content.size()));
     if (err != 0) {
-        ::unlink(native.constData());
         error = Reason(path, err);
         return false;
     }

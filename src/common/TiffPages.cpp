@@ -101,7 +101,7 @@ bool DataPresent(TIFF* tif, const TPageShape& shape, qint64 size, QString* reaso
 
 // The format the page decodes to line by line (or tile by tile), or Invalid when the general
 // RGBA path must do. An extra sample is alpha: premultiplied only when the file says it is
-// associated; unassociated and unspecified alpha are kept as they stand.
+// associated; unassociated alpha and alpha of no stated kind are kept as they stand.
 QImage::Format LineFormat(const TPageShape& s)
 {
     if (s.planar != PLANARCONFIG_CONTIG)

@@ -1,5 +1,7 @@
 #include "database/FileByteCopy.h"
 
+#include "common/NewFile.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -23,41 +25,14 @@ bool SameFile(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// Only a name nobody holds: a file (or link) that appeared meanwhile is someone else's.
-int CreateTarget(const QString& target)
+// Closes the new file; a failure before (err) or in the close removes it. A failure only in
+// the close is named here.
+bool Finished(int fd, const QString& target, int err, QString& error)
 {
-    return ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-
-// Writes all of data, or answers the errno that stopped it. The system calls are made here
-// rather than through QFile: QFile reports a write that got part of its bytes onto the disk
-// before the disk was full as short, without a reason ("Unknown error").
-int WriteAll(int fd, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += n;
-        size -= n;
-    }
-    return 0;
-}
-
-// Closes the new file; on a failure before (failed set) or in the close, removes it, since
-// it is ours, made above, and a partial copy must not look like a document.
-bool Finish(int fd, const QString& target, bool failed, QString& error)
-{
-    if (::close(fd) != 0 && !failed) {
-        error = QStringLiteral("Datei %1 kann nicht geschrieben werden: %2").arg(target, Reason(errno));
-        failed = true;
-    }
-    if (failed)
-        ::unlink(QFile::encodeName(target).constData());
-    return !failed;
+    const int closed = FinishNewFile(fd, target, err);
+    if (closed != 0 && err == 0)
+        error = QStringLiteral("Datei %1 kann nicht geschrieben werden: %2").arg(target, Reason(closed));
+    return closed == 0;
 }
 
 } // namespace
@@ -81,45 +56,45 @@ bool CopyFileBytes(const QString& source, const QString& target, QString& error)
         error = QStringLiteral("Datei %1 kann nicht auf sich selbst kopiert werden").arg(source);
         return false;
     }
-    const int out = CreateTarget(target);
+    // Only a name nobody holds: a file (or link) that appeared meanwhile is someone else's.
+    const int out = CreateNewFile(target, 0666);
     if (out < 0) {
         ::close(in);
         error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(target);
         return false;
     }
     QByteArray chunk(CopyChunkSize, Qt::Uninitialized);
-    bool failed = false;
+    int err = 0;
     for (;;) {
         const ssize_t got = ::read(in, chunk.data(), CopyChunkSize);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            error = QStringLiteral("Datei %1 kann nicht gelesen werden: %2").arg(source, Reason(errno));
-            failed = true;
+            err = errno;
+            error = QStringLiteral("Datei %1 kann nicht gelesen werden: %2").arg(source, Reason(err));
             break;
         }
         if (got == 0)
             break;
-        if (const int err = WriteAll(out, chunk.constData(), got)) {
+        if ((err = WriteAllBytes(out, chunk.constData(), got)) != 0) {
             error = QStringLiteral("Datei %1 kann nicht geschrieben werden: %2").arg(target, Reason(err));
-            failed = true;
             break;
         }
     }
     ::close(in);
-    return Finish(out, target, failed, error);
+    return Finished(out, target, err, error);
 }
 
 bool WriteNewFileBytes(const QString& target, const QByteArray& bytes, QString& error)
 {
     error.clear();
-    const int out = CreateTarget(target);
+    const int out = CreateNewFile(target, 0666);
     if (out < 0) {
         error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(target);
         return false;
     }
-    const int err = WriteAll(out, bytes.constData(), bytes.size());
+    const int err = WriteAllBytes(out, bytes.constData(), bytes.size());
     if (err)
         error = QStringLiteral("Datei %1 kann nicht geschrieben werden: %2").arg(target, Reason(err));
-    return Finish(out, target, err != 0, error);
+    return Finished(out, target, err, error);
 }

@@ -365,9 +365,7 @@ private:
 int RunScanHost(int fd)
 {
     g_hostRunning = true;
-    THost host(fd);
-    const int code = host.Run();
-    return code;
+    return THost(fd).Run();
 }
 
 int RunScanHostIfAsked(int argc, char** argv)
